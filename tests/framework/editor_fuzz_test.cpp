@@ -178,15 +178,35 @@ std::string RandomValue(Random& random)
   return random.Pick(kValues);
 }
 
+// Mostly the keys the named message needs, with plausible or hostile values.
 std::string RandomMessage(Random& random)
 {
-  static const std::string kNames[] = {"SPVFUI", "BPCFUI", "EPCFUI", "SAMFUI", "SMMFUI", "SSMFUI", "", "spvfui"};
-  static const std::string kKeys[] = {"paramIdx", "value", "msgTag", "ctrlTag", "data",
-                                      "statusByte", "dataByte1", "dataByte2", "msg", "other"};
-  std::string text = "{\"msg\":\"" + random.Pick(kNames) + "\"";
-  const int keys = random.Below(6);
-  for (int k = 0; k < keys; ++k)
-    text += ",\"" + random.Pick(kKeys) + "\":" + RandomValue(random);
+  struct Shape
+  {
+    const char* name;
+    std::vector<std::string> keys;
+  };
+  static const Shape kShapes[] = {
+    {"SPVFUI", {"paramIdx", "value"}},
+    {"BPCFUI", {"paramIdx"}},
+    {"EPCFUI", {"paramIdx"}},
+    {"SAMFUI", {"msgTag", "ctrlTag", "data"}},
+    {"SMMFUI", {"statusByte", "dataByte1", "dataByte2"}},
+    {"SSMFUI", {"data"}},
+    {"spvfui", {"paramIdx", "value"}},
+  };
+  static const std::string kPlausible[] = {"0", "1", "13", "-1", "0.5", "100", "255", "\"YWJj\"", "\"RW1wdHk=\"", "\"\""};
+  static const std::string kOtherKeys[] = {"paramIdx", "value", "data", "msg", "other"};
+
+  const Shape& shape = random.Pick(kShapes);
+  std::string text = "{\"msg\":\"";
+  text += shape.name;
+  text += '"';
+  for (const std::string& key : shape.keys)
+    if (!random.OneIn(8))
+      text += ",\"" + key + "\":" + (random.OneIn(3) ? RandomValue(random) : random.Pick(kPlausible));
+  if (random.OneIn(4))
+    text += ",\"" + random.Pick(kOtherKeys) + "\":" + RandomValue(random);
   return text + "}";
 }
 

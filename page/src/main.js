@@ -1,0 +1,306 @@
+// Main script: messages from the plug-in, the analyser chart's drawing, colour mode, dialogs,
+// resizing and the links between controls.
+
+const kMsgTagPlugInfo = -2;
+const kMsgTagUserPresetList = 200;
+const kMsgTagAnalyserFrame = 90;
+const kMsgTagLoadFactoryPreset = 100;
+const kMsgTagLoadUserPreset = 101;
+const kMsgTagSaveUserPreset = 102;
+const kMsgTagSetPreferences = 999;
+const kMsgTagResizeEditor = -99;
+
+const kChartRedrawMs = 42;
+const kResizeMessageMinMs = 100;
+const kSmallScreenHeight = 900;
+
+document.plugInfo = { dark: 0 };
+var chartMustRedraw = false;
+
+function OnArbitraryMessage(msgTag, msgVal) {
+  const tag = Number(msgTag);
+  if (tag !== kMsgTagPlugInfo && tag !== kMsgTagUserPresetList && tag !== kMsgTagAnalyserFrame) {
+    return;
+  }
+  // One character per byte, as the plug-in's base64 carries them.
+  const payload = JSON.parse(atob(msgVal));
+  if (tag === kMsgTagPlugInfo) {
+    showPlugInfo(payload);
+  } else if (tag === kMsgTagUserPresetList) {
+    fillPresetList(payload);
+  } else {
+    mergeAnalyserFrame(payload);
+  }
+}
+
+// Replaces the first occurrence of a placeholder in the text of an element's subtree. The
+// value is set as text, so nothing the plug-in sends is read as markup.
+function replaceFirstText(root, placeholder, value) {
+  const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const at = node.data.indexOf(placeholder);
+    if (at >= 0) {
+      node.data = node.data.slice(0, at) + String(value) + node.data.slice(at + placeholder.length);
+      return;
+    }
+  }
+}
+
+function showPlugInfo(info) {
+  document.plugInfo = info;
+  const about = document.getElementById("aboutModal");
+  replaceFirstText(about, "{plugInfo.version}", info.version);
+  replaceFirstText(about, "{plugInfo.buildDate}", info.buildDate);
+  replaceFirstText(about, "{plugInfo.copyright}", info.copyright);
+  handleUIModeChange(info.dark);
+}
+
+function presetOption(name, className) {
+  const option = document.createElement("option");
+  option.value = name;
+  option.textContent = name;
+  option.className = className;
+  return option;
+}
+
+function presetHeading(text) {
+  const option = document.createElement("option");
+  option.disabled = true;
+  const bold = document.createElement("b");
+  bold.textContent = text;
+  option.appendChild(bold);
+  return option;
+}
+
+// Names come from file names in the settings folder: they are shown as text, never as markup.
+function fillPresetList(userPresetNames) {
+  const list = document.getElementById("presets");
+  list.replaceChildren();
+  list.appendChild(presetHeading("Factory Presets"));
+  for (const name of document.plugInfo.factoryPresets || []) {
+    list.appendChild(presetOption(String(name), "factory-preset"));
+  }
+  list.appendChild(presetHeading("User Presets"));
+  for (const name of userPresetNames) {
+    list.appendChild(presetOption(String(name), "user-preset"));
+  }
+}
+
+function mergeAnalyserFrame(frame) {
+  const datasets = document.freqChart.data.datasets;
+  const raw = datasets[0].data;
+  const smooth = datasets[1].data;
+  const filters = datasets[2].data;
+  const eq = datasets[3].data;
+  const freqs = frame.freqs;
+  const count = frame.raw.length;
+  for (let i = 0; i < count; i++) {
+    const x = freqs[i];
+    if (raw[i] === undefined) {
+      raw[i] = { x: x, y: frame.raw[i] };
+      smooth[i] = { x: x, y: frame.smooth[i] };
+      filters[i] = { x: x, y: frame.filters[i] };
+      eq[i] = { x: x, y: frame.eq[i] };
+      continue;
+    }
+    // Peaks are held (and fall on each drawing), cuts hold their deepest value.
+    if (frame.raw[i] > raw[i].y) {
+      raw[i] = { x: x, y: frame.raw[i] };
+    }
+    if (frame.smooth[i] > smooth[i].y) {
+      smooth[i] = { x: x, y: frame.smooth[i] };
+    }
+    if (filters[i].y > frame.filters[i]) {
+      filters[i] = { x: x, y: frame.filters[i] };
+    }
+    eq[i] = { x: x, y: frame.eq[i] };
+    if (raw[i].y < smooth[i].y) {
+      raw[i].y = smooth[i].y;
+    }
+  }
+  chartMustRedraw = true;
+}
+
+function bodyStyleValue(style, name) {
+  return style.getPropertyValue(name).trim();
+}
+
+function redrawChart() {
+  if (!chartMustRedraw) {
+    return;
+  }
+  const chart = document.freqChart;
+  const datasets = chart.data.datasets;
+  const style = getComputedStyle(document.body);
+  datasets[0].backgroundColor = bodyStyleValue(style, "--raw-chart-color");
+  datasets[1].backgroundColor = bodyStyleValue(style, "--smooth-chart-color");
+  datasets[2].backgroundColor = bodyStyleValue(style, "--filters-color");
+  datasets[3].borderColor = bodyStyleValue(style, "--eq-color");
+  chart.update();
+
+  const raw = datasets[0].data;
+  const smooth = datasets[1].data;
+  const filters = datasets[2].data;
+  for (let i = 0; i < raw.length; i++) {
+    raw[i].y -= 1;
+    smooth[i].y -= 1;
+    filters[i].y = 0;
+  }
+  chartMustRedraw = false;
+}
+
+const darkSchemeQuery = window.matchMedia("(prefers-color-scheme: dark)");
+
+function handleUIModeChange(mode) {
+  const root = document.documentElement;
+  if (mode == 1) {
+    root.setAttribute("data-bs-theme", "light");
+  } else if (mode == 2) {
+    root.setAttribute("data-bs-theme", "dark");
+  } else if (mode == 0) {
+    root.setAttribute("data-bs-theme", darkSchemeQuery.matches ? "dark" : "light");
+  }
+  const gridColor = bodyStyleValue(getComputedStyle(document.body), "--bs-secondary-bg");
+  const scales = document.freqChart.options.scales;
+  scales.xAxes[0].gridLines.color = gridColor;
+  scales.xAxes[0].gridLines.zeroLineColor = gridColor;
+  scales.yAxes[0].gridLines.color = gridColor;
+  scales.yAxes[0].gridLines.zeroLineColor = gridColor;
+}
+
+function sendResizeRequest(width, height) {
+  SAMFUI(kMsgTagResizeEditor, -1, JSON.stringify({ x: width, y: height }));
+}
+
+function buildResizeHandle() {
+  const handle = document.createElement("div");
+  handle.setAttribute("style", "position:absolute;right:0px;bottom:0px;width:48px;height:48px;" +
+    "border-bottom:8px solid rgb(255,205,67);border-right:8px solid rgb(255,205,67);");
+  handle.addEventListener("mouseover", () => { handle.style.cursor = "nwse-resize"; });
+  handle.addEventListener("mouseout", () => { handle.style.cursor = "initial"; });
+
+  const follow = (e) => {
+    const x = Math.min(Math.max(e.clientX, document.uiminwidth), document.uimaxwidth);
+    const y = x / document.uiratio;
+    const now = Date.now();
+    if (now - document.resizeTs > kResizeMessageMinMs) {
+      document.resizeTs = now;
+      sendResizeRequest(x, y);
+    }
+  };
+  handle.addEventListener("pointerdown", (e) => {
+    handle.setPointerCapture(e.pointerId);
+    handle.addEventListener("pointermove", follow);
+  });
+  handle.addEventListener("pointerup", (e) => {
+    handle.removeEventListener("pointermove", follow);
+    if (handle.hasPointerCapture(e.pointerId)) {
+      handle.releasePointerCapture(e.pointerId);
+    }
+  });
+  document.body.appendChild(handle);
+}
+
+// Loading a preset: one message per change of the list, then the dialog closes.
+document.getElementById("presets").addEventListener("change", (e) => {
+  const list = e.target;
+  const chosen = list.options[list.selectedIndex];
+  if (!chosen) {
+    return;
+  }
+  if (chosen.className === "factory-preset") {
+    SAMFUI(kMsgTagLoadFactoryPreset, -1, chosen.value);
+  } else {
+    SAMFUI(kMsgTagLoadUserPreset, -1, chosen.value);
+  }
+  document.querySelector("#loadPresetModal .btn-close").click();
+});
+
+// The About dialog: shows the colour mode in force each time it opens. The select's one change
+// handler sits on the dialog, so it acts on whichever select the dialog holds.
+const aboutDialog = document.getElementById("aboutModal");
+aboutDialog.addEventListener("shown.bs.modal", () => {
+  document.getElementById("dark").value = document.plugInfo.dark;
+});
+aboutDialog.addEventListener("change", (e) => {
+  if (e.target.id !== "dark") {
+    return;
+  }
+  const mode = e.target.value;
+  handleUIModeChange(mode);
+  document.plugInfo.dark = mode;
+  SAMFUI(kMsgTagSetPreferences, -1, JSON.stringify({ dark: mode }));
+});
+
+const eqPointTabs = {
+  ctrleq1: "pills-low-tab",
+  ctrleq2: "pills-lowmid-tab",
+  ctrleq3: "pills-highmid-tab",
+  ctrleq4: "pills-high-tab",
+};
+
+window.addEventListener("ControlSetup", () => {
+  window.addEventListener("ControlChange", (e) => {
+    // -1 is every control's "no message id", not an address.
+    if (Number(e.detail.tag) < 0) {
+      return;
+    }
+    for (const control of GetControlByMessageId(e.detail.tag)) {
+      control.setValue(e.detail.value);
+    }
+  });
+
+  const root = document.documentElement;
+  document.uiratio = root.clientWidth / root.clientHeight;
+  document.uiminwidth = root.clientWidth / 2;
+  document.uimaxwidth = root.clientWidth * 2;
+
+  buildResizeHandle();
+  document.resizeTs = Date.now();
+
+  document.getElementById("savePresetModalOk").addEventListener("click", () => {
+    SAMFUI(kMsgTagSaveUserPreset, -1, document.getElementById("presetName").value);
+  });
+
+  darkSchemeQuery.addEventListener("change", () => handleUIModeChange(document.plugInfo.dark));
+
+  setInterval(redrawChart, kChartRedrawMs);
+
+  const datasets = document.freqChart.data.datasets;
+  const upperInput = document.getElementById("upperfreq");
+  const lowerInput = document.getElementById("lowerfreq");
+  for (const control of GetControlByParamId(1)) {
+    control.setChangeCallback((v) => {
+      upperInput.setAttribute("min", v);
+      datasets[4].data[2].x = v;
+      datasets[4].data[3].x = v;
+    });
+  }
+  for (const control of GetControlByParamId(2)) {
+    control.setChangeCallback((v) => {
+      lowerInput.setAttribute("max", v);
+      datasets[5].data[0].x = v;
+      datasets[5].data[1].x = v;
+    });
+  }
+
+  const chart = document.freqChart;
+  const xAxis = chart.scales["x-axis-0"];
+  const levelAxis = chart.scales["B"];
+  for (const control of controls) {
+    if (control instanceof ieqcontrol) {
+      control.setXAxisPxLimits(xAxis.getPixelForValue(20), xAxis.getPixelForValue(20000));
+      control.setYAxisPxLimits(levelAxis.getPixelForValue(-18), levelAxis.getPixelForValue(18));
+    }
+  }
+
+  for (const [pointId, tabId] of Object.entries(eqPointTabs)) {
+    document.getElementById(pointId).addEventListener("mouseenter", () => {
+      bootstrap.Tab.getOrCreateInstance(document.getElementById(tabId)).show();
+    });
+  }
+
+  if (window.screen.height < kSmallScreenHeight) {
+    sendResizeRequest(800, 600);
+  }
+});

@@ -1,0 +1,119 @@
+// Cost per sample of the band-shelf filter as the engine runs it: a new gain
+// target every 512-sample block, so a glide (one coefficient set-up per
+// sample) is always running. Reported as ns per channel and sample.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/dsp/direct_form_ii.h"
+#include "engine/dsp/rbj.h"
+#include "engine/dsp/smoothed_filter_design.h"
+
+namespace {
+
+using BandShelfFilter = Dsp::SmoothedFilterDesign<Dsp::RBJ::Design::BandShelf, 1, Dsp::DirectFormII>;
+
+constexpr int kBlock = 512;
+constexpr int kTransition = 1323;  // 30 ms at 44.1 kHz
+
+std::vector<double> noise(int count, std::uint32_t seed) {
+  std::vector<double> out(static_cast<std::size_t>(count));
+  for (double& v : out) {
+    seed = seed * 1664525u + 1013904223u;
+    v = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
+  }
+  return out;
+}
+
+void setUp(BandShelfFilter& f) {
+  Dsp::Params p;
+  p[0] = 44100;
+  p[1] = 1000;
+  p[2] = -6;
+  p[3] = 1.142156429781392;
+  f.setParams(p);
+}
+
+// A new cut every block, as a dynamic band gets one.
+double gainForBlock(std::int64_t block) { return -6.0 - 0.5 * static_cast<double>(block % 9); }
+
+void reportPerSample(benchmark::State& state, std::int64_t samplesPerIteration) {
+  const auto samples = static_cast<double>(state.iterations() * samplesPerIteration);
+  state.SetItemsProcessed(state.iterations() * samplesPerIteration);
+  state.counters["ns_per_sample"] =
+      benchmark::Counter(samples * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_BandShelfGlide(benchmark::State& state, Dsp::GlidePath path) {
+  BandShelfFilter f(kTransition);
+  f.setGlidePath(path);
+  setUp(f);
+  std::vector<double> buffer = noise(kBlock, 1);
+  double* channels[] = {buffer.data()};
+  std::int64_t block = 0;
+  for (auto _ : state) {
+    f.setParamById(Dsp::idGain, gainForBlock(++block));
+    f.process(kBlock, channels);
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  reportPerSample(state, kBlock);
+}
+BENCHMARK_CAPTURE(BM_BandShelfGlide, literal, Dsp::GlidePath::Literal);
+BENCHMARK_CAPTURE(BM_BandShelfGlide, exact, Dsp::GlidePath::Exact);
+BENCHMARK_CAPTURE(BM_BandShelfGlide, fast, Dsp::GlidePath::Fast);
+
+// Two channels whose objects get the same gains: one shared set-up per sample.
+void BM_BandShelfGlidePair(benchmark::State& state, Dsp::GlidePath path) {
+  BandShelfFilter left(kTransition);
+  BandShelfFilter right(kTransition);
+  left.setGlidePath(path);
+  right.setGlidePath(path);
+  setUp(left);
+  setUp(right);
+  std::vector<double> l = noise(kBlock, 1);
+  std::vector<double> r = noise(kBlock, 2);
+  std::int64_t block = 0;
+  for (auto _ : state) {
+    const double gain = gainForBlock(++block);
+    left.setParamById(Dsp::idGain, gain);
+    right.setParamById(Dsp::idGain, gain);
+    Dsp::processPair(left, right, kBlock, l.data(), r.data());
+    benchmark::DoNotOptimize(l.data());
+    benchmark::DoNotOptimize(r.data());
+  }
+  reportPerSample(state, 2 * kBlock);
+}
+BENCHMARK_CAPTURE(BM_BandShelfGlidePair, exact, Dsp::GlidePath::Exact);
+BENCHMARK_CAPTURE(BM_BandShelfGlidePair, fast, Dsp::GlidePath::Fast);
+
+// No glide: the biquad step alone.
+void BM_BandShelfSteady(benchmark::State& state) {
+  BandShelfFilter f(kTransition);
+  setUp(f);
+  std::vector<double> buffer = noise(kBlock, 1);
+  double* channels[] = {buffer.data()};
+  for (auto _ : state) {
+    f.process(kBlock, channels);
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  reportPerSample(state, kBlock);
+}
+BENCHMARK(BM_BandShelfSteady);
+
+// One literal band-shelf set-up.
+void BM_BandShelfSetup(benchmark::State& state) {
+  Dsp::RBJ::BandShelf design;
+  double gain = -6.0;
+  for (auto _ : state) {
+    design.setup(44100, 1000, gain, 1.142156429781392);
+    gain -= 1e-6;
+    benchmark::DoNotOptimize(design);
+  }
+  reportPerSample(state, 1);
+}
+BENCHMARK(BM_BandShelfSetup);
+
+}  // namespace
+
+BENCHMARK_MAIN();

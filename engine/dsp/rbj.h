@@ -1,0 +1,217 @@
+// RBJ cookbook biquad designs.
+//
+// Each set-up turns its arguments into (a0, a1, a2, b0, b1, b2) and hands
+// them to the section's store. Arguments are not checked; these inputs give
+// non-finite coefficients (they never crash, but reach the filter state and
+// stay there until reset):
+//   - BandShelf, BandPass2, BandStop: f = fs/2 (w0 = pi; the sine is tiny and
+//     sinh of the bandwidth term overflows), a sample rate of 0, and a
+//     non-finite argument. BandShelf at sine exactly 0 (f = 0) is the identity.
+//   - BandPass2, BandStop: a sine of exactly 0 (f = 0), which divides by 0.
+//   - AllPass: Q = 0, f = 0 with Q = 0, a sample rate of 0.
+//   - LowShelf, HighShelf: S = 0, a sample rate of 0.
+//   - any design: an angle beyond +-3pi (f > 1.5 fs) in the fast sine/cosine
+//     designs is wrapped only once and gives coefficients of no meaning.
+// Frequencies above fs/2 are mirrored by the wrap of the angle.
+#pragma once
+
+#include <cmath>
+
+#include "engine/dsp/cascade.h"
+#include "engine/dsp/fast_math.h"
+#include "engine/dsp/glide.h"
+#include "engine/dsp/params.h"
+
+namespace Dsp::RBJ {
+
+struct Coefficients {
+  double a0, a1, a2, b0, b1, b2;
+};
+
+// Sine and cosine from the standard library, for comparisons with fastSinCos.
+void librarySinCos(double x, double* sine, double* cosine);
+
+inline double angle(double sampleRate, double frequency) { return frequency * 6.283185307179586 / sampleRate; }
+
+// Square root of the shelf and peak amplitude.
+inline double gainFactor(double gainDb) { return std::pow(10.0, gainDb / 40.0); }
+
+// The band-shelf terms that depend on fs, f and the bandwidth only.
+struct BandShelfTerms {
+  double cs;
+  double alpha;
+};
+
+template <class SinCos>
+inline BandShelfTerms bandShelfTerms(double sampleRate, double centerFrequency, double bandWidth, SinCos sinCos) {
+  const double w0 = angle(sampleRate, centerFrequency);
+  double sn = 0.0;
+  double cs = 0.0;
+  sinCos(w0, &sn, &cs);
+  // ln(2) / 2
+  const double alpha = sn == 0.0 ? 0.0 : sn * std::sinh(bandWidth * 0.34657359027997264 * w0 / sn);
+  return {cs, alpha};
+}
+
+inline Coefficients bandShelfCoefficients(const BandShelfTerms& t, double A) {
+  return {1.0 + t.alpha / A, -2.0 * t.cs, 1.0 - t.alpha / A, 1.0 + t.alpha * A, -2.0 * t.cs, 1.0 - t.alpha * A};
+}
+
+// Raw coefficients of the designs that use the fast arithmetic; the setups
+// below store exactly these.
+inline Coefficients bandShelfCoefficients(double sampleRate, double centerFrequency, double gainDb,
+                                          double bandWidth) {
+  return bandShelfCoefficients(bandShelfTerms(sampleRate, centerFrequency, bandWidth, fastSinCos),
+                               gainFactor(gainDb));
+}
+Coefficients lowShelfCoefficients(double sampleRate, double cutoffFrequency, double gainDb, double shelfSlope);
+Coefficients highShelfCoefficients(double sampleRate, double cutoffFrequency, double gainDb, double shelfSlope);
+
+// One biquad section whose set-up writes through setCoefficients.
+class BiquadDesign : public Cascade<1> {
+ public:
+  void setCoefficients(const Coefficients& c) { section(0).setCoefficients(c.a0, c.a1, c.a2, c.b0, c.b1, c.b2); }
+};
+
+class BandPass2 : public BiquadDesign {
+ public:
+  void setup(double sampleRate, double centerFrequency, double bandWidth);
+};
+
+class BandStop : public BiquadDesign {
+ public:
+  void setup(double sampleRate, double centerFrequency, double bandWidth);
+};
+
+class LowShelf : public BiquadDesign {
+ public:
+  void setup(double sampleRate, double cutoffFrequency, double gainDb, double shelfSlope) {
+    setCoefficients(lowShelfCoefficients(sampleRate, cutoffFrequency, gainDb, shelfSlope));
+  }
+};
+
+class HighShelf : public BiquadDesign {
+ public:
+  void setup(double sampleRate, double cutoffFrequency, double gainDb, double shelfSlope) {
+    setCoefficients(highShelfCoefficients(sampleRate, cutoffFrequency, gainDb, shelfSlope));
+  }
+};
+
+class BandShelf : public BiquadDesign {
+ public:
+  void setup(double sampleRate, double centerFrequency, double gainDb, double bandWidth) {
+    setCoefficients(bandShelfCoefficients(sampleRate, centerFrequency, gainDb, bandWidth));
+  }
+};
+
+class AllPass : public BiquadDesign {
+ public:
+  void setup(double sampleRate, double phaseFrequency, double q);
+};
+
+namespace Design {
+
+// Parameter i of a design is argument i of its set-up.
+
+struct BandPass2 : RBJ::BandPass2 {
+  static constexpr Kind kKind = kindBandPass;
+  static constexpr int kNumParams = 3;
+  static constexpr int kParamIds[kNumParams] = {idSampleRate, idFrequency, idBandwidth};
+  static constexpr bool kCenterFrequency = true;
+  void setParams(const Params& p) { setup(p[0], p[1], p[2]); }
+};
+
+struct BandStop : RBJ::BandStop {
+  static constexpr Kind kKind = kindBandStop;
+  static constexpr int kNumParams = 3;
+  static constexpr int kParamIds[kNumParams] = {idSampleRate, idFrequency, idBandwidth};
+  static constexpr bool kCenterFrequency = true;
+  void setParams(const Params& p) { setup(p[0], p[1], p[2]); }
+};
+
+struct LowShelf : RBJ::LowShelf {
+  static constexpr Kind kKind = kindLowShelf;
+  static constexpr int kNumParams = 4;
+  static constexpr int kParamIds[kNumParams] = {idSampleRate, idFrequency, idGain, idSlope};
+  static constexpr bool kCenterFrequency = false;
+  void setParams(const Params& p) { setup(p[0], p[1], p[2], p[3]); }
+};
+
+struct HighShelf : RBJ::HighShelf {
+  static constexpr Kind kKind = kindHighShelf;
+  static constexpr int kNumParams = 4;
+  static constexpr int kParamIds[kNumParams] = {idSampleRate, idFrequency, idGain, idSlope};
+  static constexpr bool kCenterFrequency = false;
+  void setParams(const Params& p) { setup(p[0], p[1], p[2], p[3]); }
+};
+
+struct AllPass : RBJ::AllPass {
+  static constexpr Kind kKind = kindOther;
+  static constexpr int kNumParams = 3;
+  static constexpr int kParamIds[kNumParams] = {idSampleRate, idFrequency, idQ};
+  static constexpr bool kCenterFrequency = true;
+  void setParams(const Params& p) { setup(p[0], p[1], p[2]); }
+};
+
+struct BandShelf : RBJ::BandShelf {
+  static constexpr Kind kKind = kindBandShelf;
+  static constexpr int kNumParams = 4;
+  static constexpr int kParamIds[kNumParams] = {idSampleRate, idFrequency, idGain, idBandwidth};
+  static constexpr bool kCenterFrequency = true;
+  void setParams(const Params& p) { setup(p[0], p[1], p[2], p[3]); }
+
+  // Transition set-up (see GlidePath). While only the gain moves (sample
+  // rate and bandwidth steps of exactly 0; the frequency never glides), the
+  // angle, its sine and cosine and alpha stay the same for the whole block.
+  template <class Fn>
+  DSP_INLINE_GLIDE void glide(Params& reached, const Params& target, const double* step, int numSamples, GlidePath path, Fn&& fn) {
+    if (path == GlidePath::Literal || step[0] != 0.0 || step[3] != 0.0 || !std::isfinite(step[2])) {
+      literalGlide(*this, reached, target, step, numSamples, fn);
+      return;
+    }
+    if (numSamples <= 0) return;
+    // Adding a zero step once leaves the same values as adding it per sample.
+    reached[0] += step[0];
+    reached[3] += step[3];
+    reached[1] = target[1];
+    const BandShelfTerms terms = bandShelfTerms(reached[0], reached[1], reached[3], fastSinCos);
+    Biquad coefficients;
+    if (path == GlidePath::Exact) {
+      for (int j = 0; j < numSamples; ++j) {
+        reached[2] += step[2];
+        const Coefficients c = bandShelfCoefficients(terms, gainFactor(reached[2]));
+        coefficients.setCoefficients(c.a0, c.a1, c.a2, c.b0, c.b1, c.b2);
+        fn(j, &coefficients, 1);
+      }
+    } else {
+      // A(g + step) = A(g) * 10^(step / 40); one pow per block instead of one
+      // per sample. The drift is a few ulps per sample, far below 1e-9.
+      reached[2] += step[2];
+      double A = gainFactor(reached[2]);
+      double inverseA = 1.0 / A;
+      const double ratio = gainFactor(step[2]);
+      const double inverseRatio = 1.0 / ratio;
+      const double b1 = -2.0 * terms.cs;
+      for (int j = 0; j < numSamples; ++j) {
+        if (j > 0) {
+          reached[2] += step[2];
+          A *= ratio;
+          inverseA *= inverseRatio;
+        }
+        const double alphaA = terms.alpha * A;
+        const double alphaOverA = terms.alpha * inverseA;
+        const double a0 = 1.0 + alphaOverA;
+        const double scale = 1.0 / a0;
+        const double b1n = b1 * scale;
+        coefficients.setNormalized(a0, b1n, (1.0 - alphaOverA) * scale, (1.0 + alphaA) * scale, b1n,
+                                   (1.0 - alphaA) * scale);
+        fn(j, &coefficients, 1);
+      }
+    }
+    section(0) = coefficients;
+  }
+};
+
+}  // namespace Design
+
+}  // namespace Dsp::RBJ

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/byte_chunk.h"
+#include "framework/make_plug.h"
+#include "framework/plug.h"
+
+namespace iplug {
+
+// Drives one plug-in instance the way a host does. Threads: Process* on the
+// audio thread, SetParameterNormalized on the audio or an automation thread,
+// everything else on the host's user-interface thread.
+class HostInterface
+{
+public:
+  // Creates the instance under the process-wide creation lock.
+  template <class T>
+  static std::unique_ptr<HostInterface> Create(std::string_view hostProductName)
+  {
+    InstanceInfo info;
+    info.mHostProductName = std::string(hostProductName);
+    return std::make_unique<HostInterface>(MakePlug<T>(info));
+  }
+
+  explicit HostInterface(std::unique_ptr<IPlug> plug);
+  ~HostInterface();
+  HostInterface(const HostInterface&) = delete;
+  HostInterface& operator=(const HostInterface&) = delete;
+
+  IPlug& Plug() { return *mPlug; }
+  const IPlug& Plug() const { return *mPlug; }
+
+  // The host has opened the instance: every parameter is replayed with kReset.
+  void Open();
+  // Destroys the instance; nothing may be called afterwards.
+  void Destroy();
+
+  // Processing. SetupProcessing stores the rate and maximum block size, sizes
+  // the buffers and calls OnReset; false (nothing changed) for a rate that is
+  // not a positive number or a block size below 1.
+  bool SetupProcessing(double sampleRate, int maxBlockSize);
+  // Switching processing off calls OnReset.
+  void SetProcessing(bool on);
+  // nInputs/nOutputs: the channel arrays' lengths, the connected channels.
+  // Blocks longer than the maximum block size are processed in pieces. No
+  // allocation.
+  void ProcessFloat(const float* const* inputs, int nInputs, float* const* outputs, int nOutputs, int nFrames);
+  void ProcessDouble(const double* const* inputs, int nInputs, double* const* outputs, int nOutputs,
+                     int nFrames);
+  // The host's own bypass: audio passes through and ProcessBlock is not called.
+  void SetHostBypass(bool bypass) { mHostBypass.store(bypass, std::memory_order_relaxed); }
+  bool GetHostBypass() const { return mHostBypass.load(std::memory_order_relaxed); }
+
+  // Parameters
+  int NParams() const { return mPlug->NParams(); }
+  void SetParameterNormalized(int paramIdx, double normalizedValue);
+  double GetParameterValue(int paramIdx) const;
+  double GetParameterNormalized(int paramIdx) const;
+  std::string GetParameterDisplayText(int paramIdx) const;
+  std::string GetParameterName(int paramIdx) const;
+
+  // State chunk alone.
+  bool GetStateChunk(IByteChunk& chunk) const;
+  bool SetStateChunk(const IByteChunk& chunk);
+  // VST2 chunks: program [header][state], bank [header][slots].
+  bool GetProgramChunk(IByteChunk& chunk) const;
+  bool GetBankChunk(IByteChunk& chunk);
+  bool SetProgramChunk(const IByteChunk& chunk) { return SetVST2Chunk(chunk, false); }
+  bool SetBankChunk(const IByteChunk& chunk) { return SetVST2Chunk(chunk, true); }
+  // VST3 stream: [state chunk][int32 host bypass].
+  bool GetVST3State(IByteChunk& stream) const;
+  bool SetVST3State(const IByteChunk& stream);
+
+  // Programs (the preset slots).
+  int NPrograms() const { return mPlug->NPresets(); }
+  int GetProgram() const { return mPlug->GetCurrentPresetIdx(); }
+  bool SetProgram(int idx) { return mPlug->RestorePreset(idx); }
+  std::string GetProgramName(int idx) const { return mPlug->GetPresetName(idx); }
+
+  // User-interface timer: call every IPlugAPIBase::kTimerIntervalMs on the UI thread.
+  void TickTimer() { mPlug->OnTimer(); }
+
+  void SetHostCallbacks(IHostCallbacks* callbacks) { mPlug->SetHostCallbacks(callbacks); }
+  void SetTrackName(std::string_view name) { mPlug->SetHostTrackName(name); }
+
+private:
+  template <class S>
+  void Process(const S* const* inputs, int nInputs, S* const* outputs, int nOutputs, int nFrames);
+  template <class S>
+  void ProcessSlice(const S* const* inputs, int nInputs, S* const* outputs, int nOutputs, int offset, int nFrames);
+  void AllocateBuffers(int maxBlockSize);
+  bool SetVST2Chunk(const IByteChunk& chunk, bool isBank);
+
+  std::unique_ptr<IPlug> mPlug;
+  int mMaxBlockSize = 0;
+  std::vector<double> mInputStorage;
+  std::vector<double> mOutputStorage;
+  std::vector<double*> mInputPtrs;
+  std::vector<double*> mOutputPtrs;
+  std::atomic<bool> mHostBypass{false};
+};
+
+}  // namespace iplug

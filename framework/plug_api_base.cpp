@@ -1,0 +1,72 @@
+#include "framework/plug_api_base.h"
+
+namespace iplug {
+
+IPlugAPIBase::IPlugAPIBase(const InstanceInfo& info, const Config& config) : IPluginBase(info, config) {}
+
+IPlugAPIBase::~IPlugAPIBase() = default;
+
+void IPlugAPIBase::SetParameterValueFromHost(int paramIdx, double normalizedValue, int sampleOffset)
+{
+  IParam* param = GetParam(paramIdx);
+  if (!param)
+    return;
+  param->SetNormalized(normalizedValue);
+  OnParamChange(paramIdx, kHost, sampleOffset);
+  if (!mHostChanges.Push({paramIdx, param->Value()}))
+    mHostChangesLost.store(true, std::memory_order_release);
+}
+
+void IPlugAPIBase::OnTimer()
+{
+  HostChange change{};
+  while (mHostChanges.Pop(change))
+    SendParameterValueFromDelegate(change.paramIdx, change.value, false);
+  // Changes that found the queue full are covered by sending every value.
+  if (mHostChangesLost.exchange(false, std::memory_order_acq_rel))
+    SendCurrentParamValuesFromDelegate();
+  OnIdle();
+}
+
+void IPlugAPIBase::BeginInformHostOfParamChange(int paramIdx)
+{
+  if (mHostCallbacks)
+    mHostCallbacks->BeginEdit(paramIdx);
+}
+
+void IPlugAPIBase::InformHostOfParamChange(int paramIdx, double normalizedValue)
+{
+  if (mHostCallbacks)
+    mHostCallbacks->PerformEdit(paramIdx, normalizedValue);
+}
+
+void IPlugAPIBase::EndInformHostOfParamChange(int paramIdx)
+{
+  if (mHostCallbacks)
+    mHostCallbacks->EndEdit(paramIdx);
+}
+
+void IPlugAPIBase::SendParameterValueFromUI(int paramIdx, double normalizedValue)
+{
+  IParam* param = GetParam(paramIdx);
+  if (!param)
+    return;
+  param->SetNormalized(normalizedValue);
+  InformHostOfParamChange(paramIdx, param->GetNormalized());
+  OnParamChange(paramIdx, kUI, -1);
+  IPluginBase::SendParameterValueFromUI(paramIdx, normalizedValue);
+}
+
+void IPlugAPIBase::BeginInformHostOfParamChangeFromUI(int paramIdx)
+{
+  if (GetParam(paramIdx))
+    BeginInformHostOfParamChange(paramIdx);
+}
+
+void IPlugAPIBase::EndInformHostOfParamChangeFromUI(int paramIdx)
+{
+  if (GetParam(paramIdx))
+    EndInformHostOfParamChange(paramIdx);
+}
+
+}  // namespace iplug

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+
+#include "framework/host_callbacks.h"
+#include "framework/lock_free_queue.h"
+#include "framework/plugin_base.h"
+
+namespace iplug {
+
+// The part of a plug-in that talks to the host: host parameter changes, the
+// host's view of editor changes, and the user-interface timer.
+class IPlugAPIBase : public IPluginBase
+{
+public:
+  // The host's user-interface thread calls OnTimer at this interval for the
+  // whole life of the object.
+  static constexpr int kTimerIntervalMs = 50;
+  // Host changes waiting for the editor; beyond this the editor gets a full refresh.
+  static constexpr std::size_t kHostChangeQueueSize = 1024;
+
+  IPlugAPIBase(const InstanceInfo& info, const Config& config);
+  ~IPlugAPIBase() override;
+
+  void SetHostCallbacks(IHostCallbacks* callbacks) { mHostCallbacks = callbacks; }
+
+  // The host sets a parameter from a normalised value. Any thread, the audio
+  // thread included: it neither allocates nor locks. The editor hears of it at
+  // the next timer tick.
+  void SetParameterValueFromHost(int paramIdx, double normalizedValue, int sampleOffset = -1);
+
+  // One tick of the user-interface timer: passes the queued host changes to
+  // the editor in arrival order, then calls OnIdle.
+  void OnTimer();
+  virtual void OnIdle() {}
+
+  void BeginInformHostOfParamChange(int paramIdx);
+  void InformHostOfParamChange(int paramIdx, double normalizedValue);
+  void EndInformHostOfParamChange(int paramIdx);
+
+  // Editor entry points: the value is set, the host is told, then OnParamChange (kUI).
+  void SendParameterValueFromUI(int paramIdx, double normalizedValue) override;
+  void BeginInformHostOfParamChangeFromUI(int paramIdx) override;
+  void EndInformHostOfParamChangeFromUI(int paramIdx) override;
+
+private:
+  struct HostChange
+  {
+    int paramIdx;
+    double value;
+  };
+
+  IHostCallbacks* mHostCallbacks = nullptr;
+  LockFreeQueue<HostChange, kHostChangeQueueSize> mHostChanges;
+  std::atomic<bool> mHostChangesLost{false};
+};
+
+}  // namespace iplug

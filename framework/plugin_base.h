@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/byte_chunk.h"
+#include "framework/config.h"
+#include "framework/host_identity.h"
+#include "framework/param_source.h"
+#include "framework/preset.h"
+#include "framework/editor_delegate.h"
+
+namespace iplug {
+
+// Format-independent plug-in core: identity, parameters, state, preset slots
+// and program files. Everything here runs on the host's main/user-interface
+// thread unless noted.
+class IPluginBase : public IEditorDelegate
+{
+public:
+  IPluginBase(const InstanceInfo& info, const Config& config);
+  ~IPluginBase() override;
+
+  // Identity
+  const Config& GetConfig() const { return mConfig; }
+  const char* GetPluginName() const { return mConfig.pluginName.c_str(); }
+  const char* GetProductName() const { return mConfig.productName.c_str(); }
+  const char* GetMfrName() const { return mConfig.mfrName.c_str(); }
+  int GetUniqueID() const { return mConfig.uniqueID; }
+  int GetMfrID() const { return mConfig.mfrID; }
+  // The raw 0xMMMMmmpp form, or 10000 x major + 100 x minor + patch when decimal.
+  int GetPluginVersion(bool decimal) const;
+  // "major.minor.patch"
+  std::string GetPluginVersionStr() const;
+  int GetHost() const { return mHost; }
+  const std::string& GetHostProductName() const { return mHostProductName; }
+  // UTF-8; empty until the host gives one.
+  const std::string& GetHostTrackName() const { return mHostTrackName; }
+  void SetHostTrackName(std::string_view name) { mHostTrackName = name; }
+
+  // Parameters
+  // Called after a parameter's value has changed; any thread (see EParamSource).
+  virtual void OnParamChange(int /*paramIdx*/, EParamSource /*source*/, int /*sampleOffset*/ = -1) {}
+  // OnParamChange then OnParamChangeUI for every parameter in index order.
+  void OnParamReset(EParamSource source);
+  // Every value back to its default; nobody is notified.
+  void DefaultParamValues();
+
+  // State. The defaults use the plain form: one little-endian double per parameter.
+  virtual bool SerializeState(IByteChunk& chunk) const { return SerializeParams(chunk); }
+  virtual int UnserializeState(const IByteChunk& chunk, int startPos) { return UnserializeParams(chunk, startPos); }
+  bool SerializeParams(IByteChunk& chunk) const;
+  // Reads a double per parameter from startPos until the chunk ends; values
+  // that are not finite leave their parameter unchanged. Then replays every
+  // parameter with kPresetRecall. Returns the position where reading stopped.
+  int UnserializeParams(const IByteChunk& chunk, int startPos);
+
+  // Preset slots
+  int NPresets() const { return static_cast<int>(mPresets.size()); }
+  int GetCurrentPresetIdx() const { return mCurrentPresetIdx; }
+  // "" for an index out of range.
+  const char* GetPresetName(int idx) const;
+  const IPreset* GetPreset(int idx) const;
+  // Fills `count` free slots with the current state, named name or "Empty".
+  void MakeDefaultPreset(const char* name = nullptr, int count = 1);
+  // Fills the first free slot with the plain form of the given values, one per
+  // parameter in index order; Bool and Int values are cut to whole numbers.
+  // Missing values take the parameter's default, extra ones are ignored.
+  template <class... Values>
+  void MakePreset(const char* name, Values... values)
+  {
+    const double list[] = {static_cast<double>(values)..., 0.0};
+    MakePresetFromValues(name, list, static_cast<int>(sizeof...(Values)));
+  }
+  void MakePresetFromValues(const char* name, const double* values, int count);
+  // Restores a slot; an uninitialised one is filled with the current state and
+  // named "user preset <index + 1>". On success the slot becomes current and
+  // the editor gets every value.
+  bool RestorePreset(int idx);
+  // The first initialised slot whose name equals name byte for byte.
+  bool RestorePreset(const char* name);
+  // Stores the current state in the current slot, renaming it when name is given.
+  void ModifyCurrentPreset(const char* name = nullptr);
+
+  // Banks: [int32 name length][name][1 byte: filled][stored chunk, when filled] per slot.
+  bool SerializePresets(IByteChunk& chunk) const;
+  // Each filled slot passes through UnserializeState and is stored again with
+  // SerializeState; then the current slot is recalled. Returns the position
+  // after the last slot, or -1 with the slots and values left as they were.
+  int UnserializePresets(const IByteChunk& chunk, int startPos);
+
+  // Program files (".fxp"), paths in UTF-8.
+  bool SavePresetAsFXP(const char* path) const;
+  bool LoadPresetFromFXP(const char* path);
+  // The same reader, on bytes already in memory.
+  bool LoadPresetFromFXPData(const uint8_t* data, std::size_t size);
+
+protected:
+  IPreset* GetPresetSlot(int idx);
+
+private:
+  int FirstFreePresetIdx() const;
+  std::vector<double> CopyParamValues() const;
+  void RestoreParamValues(const std::vector<double>& values);
+
+  Config mConfig;
+  int mHost = kHostUninit;
+  std::string mHostProductName;
+  std::string mHostTrackName;
+  std::vector<IPreset> mPresets;
+  int mCurrentPresetIdx = 0;
+};
+
+}  // namespace iplug

@@ -1,0 +1,177 @@
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/plugin_base.h"
+
+namespace iplug {
+
+namespace {
+
+std::string SlotName(const char* name)
+{
+  std::string text(name ? name : "");
+  if (text.size() > IPreset::kMaxNameBytes)
+    text.resize(IPreset::kMaxNameBytes);
+  return text;
+}
+
+}  // namespace
+
+const char* IPluginBase::GetPresetName(int idx) const
+{
+  const IPreset* preset = GetPreset(idx);
+  return preset ? preset->mName.c_str() : "";
+}
+
+const IPreset* IPluginBase::GetPreset(int idx) const
+{
+  return (idx >= 0 && idx < NPresets()) ? &mPresets[static_cast<std::size_t>(idx)] : nullptr;
+}
+
+IPreset* IPluginBase::GetPresetSlot(int idx)
+{
+  return (idx >= 0 && idx < NPresets()) ? &mPresets[static_cast<std::size_t>(idx)] : nullptr;
+}
+
+int IPluginBase::FirstFreePresetIdx() const
+{
+  for (int i = 0; i < NPresets(); ++i)
+    if (!mPresets[static_cast<std::size_t>(i)].mInitialized)
+      return i;
+  return -1;
+}
+
+void IPluginBase::MakeDefaultPreset(const char* name, int count)
+{
+  for (int n = 0; n < count; ++n)
+  {
+    IPreset* preset = GetPresetSlot(FirstFreePresetIdx());
+    if (!preset)
+      return;
+    preset->mInitialized = true;
+    preset->mName = SlotName(name ? name : "Empty");
+    preset->mChunk.Clear();
+    SerializeState(preset->mChunk);
+  }
+}
+
+void IPluginBase::MakePresetFromValues(const char* name, const double* values, int count)
+{
+  IPreset* preset = GetPresetSlot(FirstFreePresetIdx());
+  if (!preset)
+    return;
+  preset->mInitialized = true;
+  preset->mName = SlotName(name);
+  preset->mChunk.Clear();
+  for (int i = 0; i < NParams(); ++i)
+  {
+    const IParam& param = *GetParam(i);
+    double value = i < count ? values[i] : param.GetDefault();
+    if (param.Type() == IParam::kTypeBool || param.Type() == IParam::kTypeInt)
+      value = std::trunc(value);
+    preset->mChunk.Put(&value);
+  }
+}
+
+bool IPluginBase::RestorePreset(int idx)
+{
+  IPreset* preset = GetPresetSlot(idx);
+  if (!preset)
+    return false;
+
+  bool restored = false;
+  if (!preset->mInitialized)
+  {
+    preset->mInitialized = true;
+    preset->mName = "user preset " + std::to_string(idx + 1);
+    preset->mChunk.Clear();
+    restored = SerializeState(preset->mChunk);
+  }
+  else
+  {
+    restored = UnserializeState(preset->mChunk, 0) >= 1;
+  }
+
+  if (restored)
+  {
+    mCurrentPresetIdx = idx;
+    OnRestoreState();
+  }
+  return restored;
+}
+
+bool IPluginBase::RestorePreset(const char* name)
+{
+  if (!name)
+    return false;
+  for (int i = 0; i < NPresets(); ++i)
+  {
+    const IPreset& preset = mPresets[static_cast<std::size_t>(i)];
+    if (preset.mInitialized && preset.mName == name)
+      return RestorePreset(i);
+  }
+  return false;
+}
+
+void IPluginBase::ModifyCurrentPreset(const char* name)
+{
+  IPreset* preset = GetPresetSlot(mCurrentPresetIdx);
+  if (!preset)
+    return;
+  preset->mInitialized = true;
+  preset->mChunk.Clear();
+  SerializeState(preset->mChunk);
+  if (name)
+    preset->mName = SlotName(name);
+}
+
+bool IPluginBase::SerializePresets(IByteChunk& chunk) const
+{
+  for (const IPreset& preset : mPresets)
+  {
+    chunk.PutStr(preset.mName);
+    const uint8_t filled = preset.mInitialized ? 1 : 0;
+    chunk.Put(&filled);
+    if (preset.mInitialized)
+      chunk.PutChunk(&preset.mChunk);
+  }
+  return true;
+}
+
+int IPluginBase::UnserializePresets(const IByteChunk& chunk, int startPos)
+{
+  // All or nothing: a bank that breaks off leaves the slots and values as they were.
+  const std::vector<double> valuesBefore = CopyParamValues();
+  std::vector<IPreset> slots(mPresets.size());
+  int pos = startPos;
+  for (IPreset& preset : slots)
+  {
+    std::string name;
+    pos = chunk.GetStr(name, pos);
+    uint8_t filled = 0;
+    if (pos >= 0)
+      pos = chunk.Get(&filled, pos);
+    if (pos >= 0 && filled)
+    {
+      pos = UnserializeState(chunk, pos);
+      SerializeState(preset.mChunk);
+    }
+    if (pos < 0)
+    {
+      RestoreParamValues(valuesBefore);
+      return -1;
+    }
+    preset.mName = SlotName(name.c_str());
+    preset.mInitialized = filled != 0;
+  }
+
+  mPresets = std::move(slots);
+  // The values now are those of the bank's last filled slot; the current slot's are wanted.
+  RestorePreset(mCurrentPresetIdx);
+  return pos;
+}
+
+}  // namespace iplug

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "framework/host_interface.h"
+#include "test_plug.h"
+
+using iplug::HostInterface;
+using iplug::IByteChunk;
+
+namespace {
+
+class HostChunksTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    host = HostInterface::Create<TestPlug>("Test Host");
+    Plug().MakeDefaultPreset();
+    Plug().MakePreset("Fix the kick", 6.5, 50.000114, 5, 1, 10.9, 25.0, 0.999999);
+    Plug().MakePreset("Better bass", -3.0, 30.0, 30, 0, 300.0, 50.0, 6.0);
+  }
+
+  TestPlug& Plug() { return static_cast<TestPlug&>(host->Plug()); }
+  double Value(int idx) const { return host->GetParameterValue(idx); }
+
+  std::unique_ptr<HostInterface> host;
+};
+
+TEST_F(HostChunksTest, ProgramChunkHasTheHeaderThenTheState)
+{
+  Plug().GetParam(TestPlug::kQ)->Set(2.5);
+  IByteChunk chunk;
+  ASSERT_TRUE(host->GetProgramChunk(chunk));
+  ASSERT_EQ(chunk.Size(), 8 + 8 * TestPlug::kNumParams);
+  EXPECT_EQ(std::memcmp(chunk.GetData(), "tffp\0\0\1\0", 8), 0);
+
+  Plug().GetParam(TestPlug::kQ)->Set(9.0);
+  ASSERT_TRUE(host->SetProgramChunk(chunk));
+  EXPECT_EQ(Value(TestPlug::kQ), 2.5);
+  // The current slot keeps what was set.
+  Plug().RestorePreset(1);
+  Plug().RestorePreset(0);
+  EXPECT_EQ(Value(TestPlug::kQ), 2.5);
+}
+
+TEST_F(HostChunksTest, ChunkWithoutHeaderIsReadFromTheStart)
+{
+  IByteChunk state;
+  Plug().GetParam(TestPlug::kAmount)->Set(10.0);
+  host->GetStateChunk(state);
+  Plug().GetParam(TestPlug::kAmount)->Set(90.0);
+  ASSERT_TRUE(host->SetProgramChunk(state));
+  EXPECT_EQ(Value(TestPlug::kAmount), 10.0);
+}
+
+TEST_F(HostChunksTest, BankRoundTrip)
+{
+  Plug().RestorePreset(2);
+  Plug().GetParam(TestPlug::kGain)->Set(-1.5);  // stored in slot 2 by the bank writer
+  IByteChunk bank;
+  ASSERT_TRUE(host->GetBankChunk(bank));
+  EXPECT_EQ(std::memcmp(bank.GetData(), "tffp\0\0\1\0", 8), 0);
+  std::string name;
+  EXPECT_EQ(bank.GetStr(name, 8), 8 + 4 + 5);
+  EXPECT_EQ(name, "Empty");
+
+  auto other = HostInterface::Create<TestPlug>("Test Host");
+  ASSERT_TRUE(other->SetBankChunk(bank));
+  EXPECT_EQ(other->GetProgramName(0), "Empty");
+  EXPECT_EQ(other->GetProgramName(1), "Fix the kick");
+  EXPECT_EQ(other->GetProgramName(2), "Better bass");
+  EXPECT_FALSE(other->Plug().GetPreset(3)->mInitialized);
+  // The current slot (0 in the new instance) is what the values show.
+  EXPECT_EQ(other->GetParameterValue(TestPlug::kGain), 0.0);
+  ASSERT_TRUE(other->SetProgram(2));
+  EXPECT_EQ(other->GetParameterValue(TestPlug::kGain), -1.5);
+  ASSERT_TRUE(other->SetProgram(1));
+  EXPECT_EQ(other->GetParameterValue(TestPlug::kLowerLimit), 50.000114);
+}
+
+TEST_F(HostChunksTest, BrokenBankChangesNothing)
+{
+  IByteChunk bank;
+  host->GetBankChunk(bank);
+  IByteChunk cut(bank.GetData(), bank.Size() - 3);
+
+  auto other = HostInterface::Create<TestPlug>("Test Host");
+  other->Plug().MakeDefaultPreset("Kept");
+  other->Plug().GetParam(TestPlug::kQ)->Set(3.0);
+  EXPECT_FALSE(other->SetBankChunk(cut));
+  EXPECT_EQ(other->GetProgramName(0), "Kept");
+  EXPECT_EQ(other->GetProgramName(1), "");
+  EXPECT_EQ(other->GetParameterValue(TestPlug::kQ), 3.0);
+}
+
+TEST_F(HostChunksTest, BankWithAnOldHeaderVersionIsReadAsAProgram)
+{
+  IByteChunk chunk;
+  const int32_t magic = 0x70666674;
+  const int32_t version = 0xFFFF;
+  chunk.Put(&magic);
+  chunk.Put(&version);
+  for (int i = 0; i < TestPlug::kNumParams; ++i)
+  {
+    const double value = i == TestPlug::kAttack ? 500.0 : 0.0;
+    chunk.Put(&value);
+  }
+  ASSERT_TRUE(host->SetBankChunk(chunk));
+  EXPECT_EQ(Value(TestPlug::kAttack), 500.0);
+  EXPECT_EQ(host->GetProgramName(1), "Fix the kick");
+}
+
+TEST_F(HostChunksTest, VST3StreamCarriesTheHostBypassWord)
+{
+  IByteChunk stream;
+  host->SetHostBypass(true);
+  ASSERT_TRUE(host->GetVST3State(stream));
+  ASSERT_EQ(stream.Size(), 8 * TestPlug::kNumParams + 4);
+  int32_t word = 0;
+  stream.Get(&word, 8 * TestPlug::kNumParams);
+  EXPECT_EQ(word, 1);
+
+  auto other = HostInterface::Create<TestPlug>("Test Host");
+  ASSERT_TRUE(other->SetVST3State(stream));
+  EXPECT_TRUE(other->GetHostBypass());
+
+  // Without the word the bypass stays as it was.
+  IByteChunk state;
+  host->GetStateChunk(state);
+  ASSERT_TRUE(other->SetVST3State(state));
+  EXPECT_TRUE(other->GetHostBypass());
+  word = 0;
+  state.Put(&word);
+  ASSERT_TRUE(other->SetVST3State(state));
+  EXPECT_FALSE(other->GetHostBypass());
+}
+
+}  // namespace

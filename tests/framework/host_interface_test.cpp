@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "framework/host_interface.h"
+#include "test_plug.h"
+
+using iplug::HostInterface;
+
+namespace {
+
+class HostInterfaceTest : public ::testing::Test
+{
+protected:
+  void SetUp() override { host = HostInterface::Create<TestPlug>("Test Host"); }
+
+  TestPlug& Plug() { return static_cast<TestPlug&>(host->Plug()); }
+
+  std::unique_ptr<HostInterface> host;
+};
+
+template <class S>
+struct Buffers
+{
+  Buffers(int nChannels, int nFrames)
+    : data(static_cast<std::size_t>(nChannels), std::vector<S>(static_cast<std::size_t>(nFrames)))
+  {
+    for (auto& channel : data)
+      ptrs.push_back(channel.data());
+  }
+  std::vector<std::vector<S>> data;
+  std::vector<S*> ptrs;
+};
+
+template <class S>
+Buffers<S> Ramp(int nChannels, int nFrames)
+{
+  Buffers<S> buffers(nChannels, nFrames);
+  for (int c = 0; c < nChannels; ++c)
+    for (int i = 0; i < nFrames; ++i)
+      buffers.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] =
+        static_cast<S>(std::sin(0.01 * i + c) * 0.9);
+  return buffers;
+}
+
+TEST_F(HostInterfaceTest, OnResetAfterSetupAndWhenSwitchedOff)
+{
+  EXPECT_EQ(Plug().resetCount, 0);
+  ASSERT_TRUE(host->SetupProcessing(48000.0, 256));
+  EXPECT_EQ(Plug().resetCount, 1);
+  EXPECT_EQ(Plug().sampleRateAtReset, 48000.0);
+  EXPECT_EQ(Plug().blockSizeAtReset, 256);
+  host->SetProcessing(true);
+  EXPECT_EQ(Plug().resetCount, 1);
+  host->SetProcessing(false);
+  EXPECT_EQ(Plug().resetCount, 2);
+
+  EXPECT_FALSE(host->SetupProcessing(0.0, 256));
+  EXPECT_FALSE(host->SetupProcessing(std::nan(""), 256));
+  EXPECT_FALSE(host->SetupProcessing(44100.0, 0));
+  EXPECT_EQ(Plug().resetCount, 2);
+  EXPECT_EQ(Plug().GetSampleRate(), 48000.0);
+}
+
+TEST_F(HostInterfaceTest, FloatAndDoubleBlocksGiveTheSameResult)
+{
+  host->SetupProcessing(44100.0, 64);
+  auto inDouble = Ramp<double>(2, 64);
+  auto inFloat = Ramp<float>(2, 64);
+  Buffers<double> outDouble(2, 64);
+  Buffers<float> outFloat(2, 64);
+  host->ProcessDouble(inDouble.ptrs.data(), 2, outDouble.ptrs.data(), 2, 64);
+  host->ProcessFloat(inFloat.ptrs.data(), 2, outFloat.ptrs.data(), 2, 64);
+  for (std::size_t c = 0; c < 2; ++c)
+    for (std::size_t i = 0; i < 64; ++i)
+    {
+      EXPECT_EQ(outDouble.data[c][i], 0.5 * inDouble.data[c][i]);
+      EXPECT_EQ(outFloat.data[c][i], static_cast<float>(0.5 * static_cast<double>(inFloat.data[c][i])));
+    }
+  // The host's input is left as it was.
+  EXPECT_EQ(inDouble.data[1][10], Ramp<double>(2, 64).data[1][10]);
+}
+
+TEST_F(HostInterfaceTest, ConnectedInputCounts)
+{
+  host->SetupProcessing(44100.0, 32);
+  for (int nInputs : {0, 1, 2})
+  {
+    auto in = Ramp<float>(2, 32);
+    Buffers<float> out(2, 32);
+    out.data[0].assign(32, 7.0f);
+    out.data[1].assign(32, 7.0f);
+    host->ProcessFloat(in.ptrs.data(), nInputs, out.ptrs.data(), 2, 32);
+    EXPECT_EQ(Plug().lastInputs, nInputs);
+    for (std::size_t c = 0; c < 2; ++c)
+    {
+      const float expected = static_cast<int>(c) < nInputs ? 0.5f * in.data[c][5] : 0.0f;
+      EXPECT_EQ(out.data[c][5], expected) << nInputs << " inputs, channel " << c;
+    }
+  }
+  // No channel arrays at all.
+  host->ProcessFloat(nullptr, 0, nullptr, 0, 32);
+  EXPECT_EQ(Plug().lastInputs, 0);
+}
+
+TEST_F(HostInterfaceTest, BlocksLongerThanTheMaximumArrivesInPieces)
+{
+  host->SetupProcessing(44100.0, 16);
+  auto in = Ramp<double>(2, 16 * 3 + 5);
+  Buffers<double> out(2, 16 * 3 + 5);
+  host->ProcessDouble(in.ptrs.data(), 2, out.ptrs.data(), 2, 16 * 3 + 5);
+  EXPECT_EQ(Plug().processCount, 4);
+  EXPECT_EQ(Plug().lastFrames, 5);
+  for (std::size_t i = 0; i < in.data[1].size(); ++i)
+    EXPECT_EQ(out.data[1][i], 0.5 * in.data[1][i]);
+}
+
+TEST_F(HostInterfaceTest, HostBypassPassesAudioThroughWithoutProcessBlock)
+{
+  host->SetHostBypass(true);
+  auto in = Ramp<float>(1, 32);
+  Buffers<float> out(2, 32);
+  host->ProcessFloat(in.ptrs.data(), 1, out.ptrs.data(), 2, 32);
+  EXPECT_EQ(Plug().processCount, 0);
+  EXPECT_EQ(out.data[0], in.data[0]);
+  EXPECT_EQ(out.data[1], std::vector<float>(32, 0.0f));
+}
+
+TEST_F(HostInterfaceTest, OpenReplaysEveryParameterWithReset)
+{
+  host->Open();
+  ASSERT_EQ(Plug().paramCalls.size(), 2u * TestPlug::kNumParams);
+  for (int i = 0; i < TestPlug::kNumParams; ++i)
+  {
+    EXPECT_EQ(Plug().paramCalls[2u * i], (TestPlug::ParamCall{i, iplug::kReset, false}));
+    EXPECT_EQ(Plug().paramCalls[2u * i + 1], (TestPlug::ParamCall{i, iplug::kReset, true}));
+  }
+}
+
+TEST_F(HostInterfaceTest, HostParameterChangesGoThroughShapeAndStep)
+{
+  host->SetParameterNormalized(TestPlug::kLowerLimit, 0.5);
+  EXPECT_NEAR(host->GetParameterValue(TestPlug::kLowerLimit), 632.4555, 1e-3);
+  EXPECT_NEAR(host->GetParameterNormalized(TestPlug::kLowerLimit), 0.5, 1e-12);
+  host->SetParameterNormalized(TestPlug::kBins, 0.5);  // 2 + 24 = 26
+  EXPECT_EQ(host->GetParameterValue(TestPlug::kBins), 26.0);
+  host->SetParameterNormalized(TestPlug::kSwitch, 0.7);
+  EXPECT_EQ(host->GetParameterDisplayText(TestPlug::kSwitch), "on");
+  host->SetParameterNormalized(99, 0.5);  // ignored
+  ASSERT_EQ(Plug().paramCalls.size(), 3u);
+  EXPECT_EQ(Plug().paramCalls[0], (TestPlug::ParamCall{TestPlug::kLowerLimit, iplug::kHost, false}));
+  EXPECT_EQ(host->GetParameterName(TestPlug::kBins), "Average num bins");
+}
+
+TEST_F(HostInterfaceTest, TimerCallsOnIdle)
+{
+  host->TickTimer();
+  host->TickTimer();
+  EXPECT_EQ(Plug().idleCount, 2);
+}
+
+TEST_F(HostInterfaceTest, LogicHostIsRecognised)
+{
+  auto logic = HostInterface::Create<TestPlug>("Logic Pro");
+  EXPECT_EQ(logic->Plug().GetHost(), iplug::kHostLogic);
+  EXPECT_EQ(host->Plug().GetHost(), iplug::kHostUnknown);
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/make_plug.h"
+#include "temp_folder.h"
+#include "test_plug.h"
+
+namespace {
+
+std::vector<uint8_t> ReadAll(const std::string& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+uint32_t BE(const std::vector<uint8_t>& bytes, std::size_t at)
+{
+  return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) | (uint32_t{bytes[at + 2]} << 8) |
+         uint32_t{bytes[at + 3]};
+}
+
+void PutBE(std::vector<uint8_t>& bytes, uint32_t value)
+{
+  for (int shift = 24; shift >= 0; shift -= 8)
+    bytes.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+std::string Text(const std::vector<uint8_t>& bytes, std::size_t at, std::size_t n)
+{
+  return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
+}
+
+class ProgramFileTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    plug = iplug::MakePlug<TestPlug>(iplug::InstanceInfo{});
+    plug->MakeDefaultPreset();
+    plug->MakePreset("Fix the kick", 6.5, 50.000114, 5, 1, 10.9, 25.0, 0.999999);
+    plug->RestorePreset(1);
+    plug->paramCalls.clear();
+  }
+
+  std::vector<double> Values() const
+  {
+    std::vector<double> values;
+    for (int i = 0; i < plug->NParams(); ++i)
+      values.push_back(plug->GetParam(i)->Value());
+    return values;
+  }
+
+  // FxCk file: normalised floats, big-endian.
+  std::vector<uint8_t> ParamsFile(const std::vector<float>& values, const char* name = "Floats") const
+  {
+    std::vector<uint8_t> bytes;
+    PutBE(bytes, 0x43636E4B);  // CcnK
+    PutBE(bytes, static_cast<uint32_t>(48 + 4 * values.size()));
+    PutBE(bytes, 0x4678436B);  // FxCk
+    PutBE(bytes, 1);
+    PutBE(bytes, TestPlug::kUniqueID);
+    PutBE(bytes, 1);
+    PutBE(bytes, static_cast<uint32_t>(values.size()));
+    char field[28] = {};
+    std::strncpy(field, name, sizeof(field) - 1);
+    bytes.insert(bytes.end(), field, field + 28);
+    for (float v : values)
+      PutBE(bytes, std::bit_cast<uint32_t>(v));
+    return bytes;
+  }
+
+  TempFolder folder;
+  std::unique_ptr<TestPlug> plug;
+};
+
+TEST_F(ProgramFileTest, LayoutAtItsOffsets)
+{
+  const std::string path = folder.File("Mine.fxp");
+  ASSERT_TRUE(plug->SavePresetAsFXP(path.c_str()));
+  const std::vector<uint8_t> bytes = ReadAll(path);
+
+  const std::size_t stateSize = 8 * TestPlug::kNumParams;  // the test plug keeps the plain form
+  ASSERT_EQ(bytes.size(), 60 + 8 + stateSize);
+  EXPECT_EQ(Text(bytes, 0, 4), "CcnK");
+  EXPECT_EQ(BE(bytes, 4), bytes.size());
+  EXPECT_EQ(Text(bytes, 8, 4), "FPCh");
+  EXPECT_EQ(BE(bytes, 12), 1u);
+  EXPECT_EQ(BE(bytes, 16), static_cast<uint32_t>(TestPlug::kUniqueID));
+  EXPECT_EQ(BE(bytes, 20), 10203u);
+  EXPECT_EQ(BE(bytes, 24), static_cast<uint32_t>(TestPlug::kNumParams));
+  EXPECT_EQ(Text(bytes, 28, 28), std::string("Fix the kick") + std::string(16, '\0'));
+  EXPECT_EQ(BE(bytes, 56), 8 + stateSize);
+  EXPECT_EQ(Text(bytes, 60, 8), std::string("tffp\0\0\1\0", 8));
+  double gain = 0.0;
+  std::memcpy(&gain, bytes.data() + 68, 8);
+  EXPECT_EQ(gain, 6.5);
+  // No temporary file stays behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+TEST_F(ProgramFileTest, LongProgramNameKeepsATerminatingZero)
+{
+  plug->ModifyCurrentPreset("A preset name that is far longer than the field");
+  const std::string path = folder.File("long.fxp");
+  ASSERT_TRUE(plug->SavePresetAsFXP(path.c_str()));
+  const std::vector<uint8_t> bytes = ReadAll(path);
+  EXPECT_EQ(Text(bytes, 28, 28), std::string("A preset name that is far l") + '\0');
+}
+
+TEST_F(ProgramFileTest, RoundTripStoresStateAndNameInTheCurrentSlot)
+{
+  const std::string path = folder.File("Mine.fxp");
+  ASSERT_TRUE(plug->SavePresetAsFXP(path.c_str()));
+  const std::vector<double> saved = Values();
+
+  plug->RestorePreset(0);
+  ASSERT_NE(Values(), saved);
+  plug->paramCalls.clear();
+  ASSERT_TRUE(plug->LoadPresetFromFXP(path.c_str()));
+  EXPECT_EQ(Values(), saved);
+  EXPECT_EQ(plug->GetCurrentPresetIdx(), 0);
+  EXPECT_STREQ(plug->GetPresetName(0), "Fix the kick");
+  // Replayed once by the file's state and once by the recall of the slot.
+  EXPECT_EQ(plug->paramCalls.size(), 4u * TestPlug::kNumParams);
+
+  plug->RestorePreset(1);
+  plug->RestorePreset(0);
+  EXPECT_EQ(Values(), saved);
+}
+
+TEST_F(ProgramFileTest, EmptyProgramNameKeepsTheSlotName)
+{
+  std::vector<uint8_t> bytes = ParamsFile({0.5f}, "");
+  plug->RestorePreset(0);
+  ASSERT_TRUE(plug->LoadPresetFromFXPData(bytes.data(), bytes.size()));
+  EXPECT_STREQ(plug->GetPresetName(0), "Empty");
+}
+
+TEST_F(ProgramFileTest, ReadsNormalisedFloatFiles)
+{
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // Gain 0.75 -> 9 dB, Lower limit 0.5 -> 632.46 Hz, Bins NaN -> unchanged, Switch 1 -> on.
+  const std::vector<uint8_t> bytes = ParamsFile({0.75f, 0.5f, nan, 1.0f});
+  ASSERT_TRUE(plug->LoadPresetFromFXPData(bytes.data(), bytes.size()));
+  EXPECT_DOUBLE_EQ(plug->GetParam(TestPlug::kGain)->Value(), 9.0);
+  EXPECT_NEAR(plug->GetParam(TestPlug::kLowerLimit)->Value(), 632.4555, 1e-3);
+  EXPECT_EQ(plug->GetParam(TestPlug::kBins)->Value(), 5.0);
+  EXPECT_EQ(plug->GetParam(TestPlug::kSwitch)->Value(), 1.0);
+  EXPECT_EQ(plug->GetParam(TestPlug::kAttack)->Value(), 10.9);  // not in the file
+  EXPECT_STREQ(plug->GetPresetName(1), "Floats");
+}
+
+TEST_F(ProgramFileTest, RefusesTruncatedAndForeignFilesWithoutChange)
+{
+  const std::string path = folder.File("good.fxp");
+  ASSERT_TRUE(plug->SavePresetAsFXP(path.c_str()));
+  const std::vector<uint8_t> good = ReadAll(path);
+  plug->RestorePreset(0);
+  const std::vector<double> before = Values();
+  plug->paramCalls.clear();
+
+  auto patched = [&](std::size_t at, uint32_t value) {
+    std::vector<uint8_t> bytes = good;
+    for (int i = 0; i < 4; ++i)
+      bytes[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(value >> (24 - 8 * i));
+    return bytes;
+  };
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> cases = {
+    {"wrong magic", patched(0, 0x43636E4C)},
+    {"wrong version", patched(12, 2)},
+    {"foreign plug-in", patched(16, 0x12345678)},
+    {"unknown kind", patched(8, 0x46427843)},
+    {"chunk length past the end", patched(56, static_cast<uint32_t>(good.size()))},
+    {"negative chunk length", patched(56, 0xFFFFFFF0)},
+    {"byte count past the end", patched(4, static_cast<uint32_t>(good.size() + 1))},
+    {"float count past the end", ParamsFile({0.5f, 0.5f})},
+    {"empty", {}},
+  };
+  cases.back().second.clear();
+  // A float file claiming three values but holding two.
+  cases[7].second[27] = 3;
+  for (std::size_t n = 0; n < good.size(); ++n)
+    cases.emplace_back("truncated to " + std::to_string(n), std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)));
+
+  for (const auto& [what, bytes] : cases)
+  {
+    WriteAll(path, bytes);
+    EXPECT_FALSE(plug->LoadPresetFromFXP(path.c_str())) << what;
+    EXPECT_EQ(Values(), before) << what;
+    EXPECT_STREQ(plug->GetPresetName(0), "Empty") << what;
+  }
+  EXPECT_TRUE(plug->paramCalls.empty());
+  EXPECT_FALSE(plug->LoadPresetFromFXP(folder.File("missing.fxp").c_str()));
+  EXPECT_FALSE(plug->LoadPresetFromFXP(folder.Path().c_str()));
+}
+
+TEST_F(ProgramFileTest, UnwritablePathWritesNothing)
+{
+  EXPECT_FALSE(plug->SavePresetAsFXP(folder.File("no-such-folder/x.fxp").c_str()));
+  EXPECT_FALSE(plug->SavePresetAsFXP(folder.Path().c_str()));
+  EXPECT_FALSE(plug->SavePresetAsFXP(""));
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+TEST_F(ProgramFileTest, SaveReplacesAnExistingFile)
+{
+  const std::string path = folder.File("Mine.fxp");
+  WriteAll(path, std::vector<uint8_t>(1000, 0xAB));
+  ASSERT_TRUE(plug->SavePresetAsFXP(path.c_str()));
+  EXPECT_EQ(ReadAll(path).size(), 60u + 8u + 8u * TestPlug::kNumParams);
+}
+
+}  // namespace

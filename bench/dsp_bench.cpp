@@ -1,6 +1,7 @@
 // Cost per sample of the band-shelf filter as the engine runs it: a new gain
-// target every 512-sample block, so a glide (one coefficient set-up per
-// sample) is always running. Reported as ns per channel and sample.
+// target every block (512 samples, and 64 to show the cost per block), so a
+// glide (one coefficient set-up per sample) is always running. Reported as
+// ns per channel and sample.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,7 +15,6 @@ namespace {
 
 using BandShelfFilter = Dsp::SmoothedFilterDesign<Dsp::RBJ::Design::BandShelf, 1, Dsp::DirectFormII>;
 
-constexpr int kBlock = 512;
 constexpr int kTransition = 1323;  // 30 ms at 44.1 kHz
 
 std::vector<double> noise(int count, std::uint32_t seed) {
@@ -46,49 +46,52 @@ void reportPerSample(benchmark::State& state, std::int64_t samplesPerIteration) 
 }
 
 void BM_BandShelfGlide(benchmark::State& state, Dsp::GlidePath path) {
+  const int block = static_cast<int>(state.range(0));
   BandShelfFilter f(kTransition);
   f.setGlidePath(path);
   setUp(f);
-  std::vector<double> buffer = noise(kBlock, 1);
+  std::vector<double> buffer = noise(block, 1);
   double* channels[] = {buffer.data()};
-  std::int64_t block = 0;
+  std::int64_t blockIndex = 0;
   for (auto _ : state) {
-    f.setParamById(Dsp::idGain, gainForBlock(++block));
-    f.process(kBlock, channels);
+    f.setParamById(Dsp::idGain, gainForBlock(++blockIndex));
+    f.process(block, channels);
     benchmark::DoNotOptimize(buffer.data());
   }
-  reportPerSample(state, kBlock);
+  reportPerSample(state, block);
 }
-BENCHMARK_CAPTURE(BM_BandShelfGlide, literal, Dsp::GlidePath::Literal);
-BENCHMARK_CAPTURE(BM_BandShelfGlide, exact, Dsp::GlidePath::Exact);
-BENCHMARK_CAPTURE(BM_BandShelfGlide, fast, Dsp::GlidePath::Fast);
+BENCHMARK_CAPTURE(BM_BandShelfGlide, literal, Dsp::GlidePath::Literal)->Arg(512)->Arg(64);
+BENCHMARK_CAPTURE(BM_BandShelfGlide, exact, Dsp::GlidePath::Exact)->Arg(512)->Arg(64);
+BENCHMARK_CAPTURE(BM_BandShelfGlide, fast, Dsp::GlidePath::Fast)->Arg(512)->Arg(64);
 
 // Two channels whose objects get the same gains: one shared set-up per sample.
 void BM_BandShelfGlidePair(benchmark::State& state, Dsp::GlidePath path) {
+  const int block = static_cast<int>(state.range(0));
   BandShelfFilter left(kTransition);
   BandShelfFilter right(kTransition);
   left.setGlidePath(path);
   right.setGlidePath(path);
   setUp(left);
   setUp(right);
-  std::vector<double> l = noise(kBlock, 1);
-  std::vector<double> r = noise(kBlock, 2);
-  std::int64_t block = 0;
+  std::vector<double> l = noise(block, 1);
+  std::vector<double> r = noise(block, 2);
+  std::int64_t blockIndex = 0;
   for (auto _ : state) {
-    const double gain = gainForBlock(++block);
+    const double gain = gainForBlock(++blockIndex);
     left.setParamById(Dsp::idGain, gain);
     right.setParamById(Dsp::idGain, gain);
-    Dsp::processPair(left, right, kBlock, l.data(), r.data());
+    Dsp::processPair(left, right, block, l.data(), r.data());
     benchmark::DoNotOptimize(l.data());
     benchmark::DoNotOptimize(r.data());
   }
-  reportPerSample(state, 2 * kBlock);
+  reportPerSample(state, 2 * block);
 }
-BENCHMARK_CAPTURE(BM_BandShelfGlidePair, exact, Dsp::GlidePath::Exact);
-BENCHMARK_CAPTURE(BM_BandShelfGlidePair, fast, Dsp::GlidePath::Fast);
+BENCHMARK_CAPTURE(BM_BandShelfGlidePair, exact, Dsp::GlidePath::Exact)->Arg(512)->Arg(64);
+BENCHMARK_CAPTURE(BM_BandShelfGlidePair, fast, Dsp::GlidePath::Fast)->Arg(512)->Arg(64);
 
 // No glide: the biquad step alone.
 void BM_BandShelfSteady(benchmark::State& state) {
+  constexpr int kBlock = 512;
   BandShelfFilter f(kTransition);
   setUp(f);
   std::vector<double> buffer = noise(kBlock, 1);
@@ -101,12 +104,18 @@ void BM_BandShelfSteady(benchmark::State& state) {
 }
 BENCHMARK(BM_BandShelfSteady);
 
-// One literal band-shelf set-up.
+// One literal band-shelf set-up, its inputs hidden from the optimiser.
 void BM_BandShelfSetup(benchmark::State& state) {
   Dsp::RBJ::BandShelf design;
+  double sampleRate = 44100.0;
+  double frequency = 1000.0;
+  double bandwidth = 1.142156429781392;
   double gain = -6.0;
   for (auto _ : state) {
-    design.setup(44100, 1000, gain, 1.142156429781392);
+    benchmark::DoNotOptimize(sampleRate);
+    benchmark::DoNotOptimize(frequency);
+    benchmark::DoNotOptimize(bandwidth);
+    design.setup(sampleRate, frequency, gain, bandwidth);
     gain -= 1e-6;
     benchmark::DoNotOptimize(design);
   }

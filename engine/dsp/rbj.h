@@ -1,18 +1,19 @@
 // RBJ cookbook biquad designs.
 //
 // Each set-up turns its arguments into (a0, a1, a2, b0, b1, b2) and hands
-// them to the section's store. Arguments are not checked; these inputs give
-// non-finite coefficients (they never crash, but reach the filter state and
-// stay there until reset):
-//   - BandShelf, BandPass2, BandStop: f = fs/2 (w0 = pi; the sine is tiny and
-//     sinh of the bandwidth term overflows), a sample rate of 0, and a
-//     non-finite argument. BandShelf at sine exactly 0 (f = 0) is the identity.
-//   - BandPass2, BandStop: a sine of exactly 0 (f = 0), which divides by 0.
-//   - AllPass: Q = 0, f = 0 with Q = 0, a sample rate of 0.
-//   - LowShelf, HighShelf: S = 0, a sample rate of 0.
-//   - any design: an angle beyond +-3pi (f > 1.5 fs) in the fast sine/cosine
-//     designs is wrapped only once and gives coefficients of no meaning.
-// Frequencies above fs/2 are mirrored by the wrap of the angle.
+// them to the section's store. Arguments are not checked. These inputs give
+// non-finite coefficients, which never crash anything but reach the filter
+// state and stay there until reset:
+//   - BandShelf, BandPass2, BandStop: f = fs/2 (w0 = pi: the sine is tiny
+//     and sinh of the bandwidth term overflows).
+//   - BandPass2, BandStop: a sine of exactly 0 (f = 0), a division by 0.
+//     (BandShelf takes alpha = 0 there and is the identity.)
+//   - AllPass: Q = 0. LowShelf, HighShelf: S = 0.
+//   - every design: a sample rate of 0, or a non-finite argument.
+// A bandwidth of 0 stays finite (BandShelf: identity, BandPass2: silence,
+// BandStop: a notch of no width). Frequencies above fs/2 are mirrored by the
+// wrap of the angle; the fast sine and cosine wrap only once, so beyond
+// 1.5 fs (angles outside +-3pi) the coefficients have no meaning.
 #pragma once
 
 #include <cmath>

@@ -150,6 +150,21 @@ TEST(SmoothedFilterDesign, ZeroTransitionLengthActsAtOnce) {
   EXPECT_EQ(buffer, expected);
 }
 
+TEST(SmoothedFilterDesign, OffsetAlternatesFromTheFirstSampleAndSurvivesReset) {
+  // At 0 dB the section passes its input, so silence shows the offset.
+  BandShelfFilter f(1323);
+  f.setParams(bandShelfParams(1000, 0));
+  std::vector<double> silence(3, 0.0);
+  process(f, silence, 0, 3);
+  EXPECT_NEAR(silence[0], -1e-8, 1e-15);
+  EXPECT_NEAR(silence[1], 1e-8, 1e-15);
+  EXPECT_NEAR(silence[2], -1e-8, 1e-15);
+  f.reset();
+  std::vector<double> more(1, 0.0);
+  process(f, more, 0, 1);
+  EXPECT_NEAR(more[0], 1e-8, 1e-15);
+}
+
 TEST(SmoothedFilterDesign, NothingHappensBeforeTheFirstSetUpOrForEmptyBlocks) {
   BandShelfFilter f(1323);
   std::vector<double> buffer = dsp_test::noise(64);

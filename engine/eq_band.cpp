@@ -1,0 +1,166 @@
+#include "engine/eq_band.h"
+
+#include <cmath>
+
+#include "engine/dsp/butterworth.h"
+#include "engine/dsp/direct_form_ii.h"
+#include "engine/dsp/rbj.h"
+#include "engine/dsp/smoothed_filter_design.h"
+
+std::mutex eqBandApplyMutex;
+
+namespace {
+
+template <class Design>
+using Smoothed = Dsp::SmoothedFilterDesign<Design, 1, Dsp::DirectFormII>;
+
+using BandShelfFilter = Smoothed<Dsp::RBJ::Design::BandShelf>;
+
+std::unique_ptr<Dsp::Filter> makeFilter(int filterType, int transitionSamples) {
+  namespace Bw = Dsp::Butterworth::Design;
+  namespace Rbj = Dsp::RBJ::Design;
+  switch (filterType) {
+    case kButterworthLowPass: return std::make_unique<Smoothed<Bw::LowPass>>(transitionSamples);
+    case kButterworthHighPass: return std::make_unique<Smoothed<Bw::HighPass>>(transitionSamples);
+    case kRbjBandShelf: return std::make_unique<Smoothed<Rbj::BandShelf>>(transitionSamples);
+    case kButterworthBandShelf: return std::make_unique<Smoothed<Bw::BandShelf>>(transitionSamples);
+    case kRbjLowShelf: return std::make_unique<Smoothed<Rbj::LowShelf>>(transitionSamples);
+    case kButterworthLowShelf: return std::make_unique<Smoothed<Bw::LowShelf>>(transitionSamples);
+    case kRbjHighShelf: return std::make_unique<Smoothed<Rbj::HighShelf>>(transitionSamples);
+    case kButterworthHighShelf: return std::make_unique<Smoothed<Bw::HighShelf>>(transitionSamples);
+    case kRbjBandPass: return std::make_unique<Smoothed<Rbj::BandPass2>>(transitionSamples);
+    case kButterworthBandPass: return std::make_unique<Smoothed<Bw::BandPass>>(transitionSamples);
+    case kRbjBandStop: return std::make_unique<Smoothed<Rbj::BandStop>>(transitionSamples);
+    default: return std::make_unique<Smoothed<Rbj::AllPass>>(transitionSamples);
+  }
+}
+
+}  // namespace
+
+eqBand::eqBand() { buildFilters(); }
+
+eqBand::~eqBand() { destroyFilters(); }
+
+int eqBand::transitionSamplesFor(int rate) {
+  return static_cast<int>(0.03 * static_cast<double>(rate));
+}
+
+double eqBand::octavesFromQ(double qValue, bool bandPassKind) {
+  const double qq = bandPassKind ? 3.0 * qValue : qValue;
+  const double h = 1.0 + 1.0 / (2.0 * qq * qq);
+  // The root is taken of h - 1, not of h * h - 1.
+  const double s = (1.0 / (qq * qq) + 2.0) / 2.0 - 1.0;
+  return std::log(h + std::sqrt(s)) / 0.6931471805599453;
+}
+
+void eqBand::buildFilters() {
+  const int transition = transitionSamplesFor(sampleRate);
+  std::lock_guard<std::mutex> lock(filterMutex);
+  for (int c = 0; c < channels; ++c)
+    for (int t = 0; t < kNumFilterTypes; ++t) filters[t][c] = makeFilter(t, transition);
+  for (int t = 0; t < kNumFilterTypes; ++t) {
+    for (int c = 0; c < channels; ++c) {
+      Dsp::Filter& f = *filters[t][c];
+      Dsp::Params p = f.getDefaultParams();
+      p[0] = sampleRate;
+      p[1] = 8.0;  // the Butterworth order, or the RBJ frequency until one is applied
+      f.setParams(p);
+    }
+  }
+}
+
+void eqBand::destroyFilters() {
+  std::lock_guard<std::mutex> lock(filterMutex);
+  for (int t = 0; t < kNumFilterTypes; ++t)
+    for (int c = 0; c < channels; ++c) filters[t][c].reset();
+}
+
+void eqBand::setSampleRate(int rate) {
+  sampleRate = rate;
+  destroyFilters();
+  buildFilters();
+  setType(type);
+  for (int t = 0; t < kNumFilterTypes; ++t) {
+    for (int c = 0; c < channels; ++c) {
+      Dsp::Filter& f = *filters[t][c];
+      if (f.findParamId(Dsp::idOrder) >= 0) f.setParam(1, order);
+    }
+  }
+  applyFreq();
+  applyQ();
+  applyGain();
+}
+
+void eqBand::setType(int t) {
+  type = t;
+  applyFreq();
+  applyQ();
+  applyGain();
+}
+
+void eqBand::applyFreq() {
+  {
+    std::lock_guard<std::mutex> lock(eqBandApplyMutex);
+    for (int c = 0; c < channels; ++c) filters[type][c]->setParamById(Dsp::idFrequency, freq);
+  }
+  // This design derives its width in Hz from the frequency.
+  if (type == kButterworthBandShelf) applyQ();
+}
+
+void eqBand::applyQ() {
+  std::lock_guard<std::mutex> lock(eqBandApplyMutex);
+  for (int c = 0; c < channels; ++c) {
+    Dsp::Filter& f = *filters[type][c];
+    if (f.findParamId(Dsp::idQ) >= 0) {
+      f.setParamById(Dsp::idQ, q);
+    } else if (f.findParamId(Dsp::idBandwidth) >= 0) {
+      f.setParamById(Dsp::idBandwidth, octavesFromQ(q, f.getKind() == Dsp::kindBandPass));
+    } else if (f.findParamId(Dsp::idBandwidthHz) >= 0) {
+      f.setParamById(Dsp::idBandwidthHz, freq * q);
+    } else if (f.findParamId(Dsp::idSlope) >= 0) {
+      f.setParamById(Dsp::idSlope, q);
+    }
+  }
+}
+
+void eqBand::applyGain() {
+  std::lock_guard<std::mutex> lock(eqBandApplyMutex);
+  for (int c = 0; c < channels; ++c) filters[type][c]->setParamById(Dsp::idGain, gain);
+}
+
+void eqBand::setFreq(int hz) {
+  freq = hz;
+  applyFreq();
+}
+
+void eqBand::setQ(double value) {
+  q = value;
+  applyQ();
+}
+
+void eqBand::setGain(double dB) {
+  gain = dB;
+  applyGain();
+}
+
+void eqBand::reset() {
+  for (int c = 0; c < channels; ++c) filters[type][c]->reset();
+}
+
+void eqBand::process(double** channelBuffers, int nFrames) {
+  if (nFrames <= 0) return;
+  if (channels == 2 && type == kRbjBandShelf) {
+    // Both channels usually glide identically: one coefficient set-up per sample.
+    Dsp::processPair(static_cast<BandShelfFilter&>(*filters[type][0]),
+                     static_cast<BandShelfFilter&>(*filters[type][1]), nFrames, channelBuffers[0],
+                     channelBuffers[1]);
+    return;
+  }
+  for (int c = 0; c < channels; ++c) filters[type][c]->process(nFrames, &channelBuffers[c]);
+}
+
+double eqBand::magnitude(double hz) const {
+  if (!enabled) return 1.0;
+  const std::complex<double> r = filters[type][0]->response(hz / sampleRate);
+  return std::hypot(r.real(), r.imag());
+}

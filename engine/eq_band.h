@@ -1,0 +1,99 @@
+// One filter band: a filter of a chosen type at a frequency, Q and gain,
+// applied in place to one or two channels, with its magnitude response.
+// Each channel keeps one smoothed filter object per type; new settings glide
+// in over 30 ms worth of samples.
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "engine/dsp/filter.h"
+
+enum FilterType {
+  kButterworthLowPass = 0,
+  kButterworthHighPass = 1,
+  kRbjBandShelf = 2,
+  kButterworthBandShelf = 3,
+  kRbjLowShelf = 4,
+  kButterworthLowShelf = 5,
+  kRbjHighShelf = 6,
+  kButterworthHighShelf = 7,
+  kRbjBandPass = 8,
+  kButterworthBandPass = 9,
+  kRbjBandStop = 10,
+  kRbjAllPass = 11,
+  kNumFilterTypes = 12
+};
+
+enum StereoMode { kLeftRight = 0 };
+
+// Held by every band while it hands a frequency, Q or gain to its objects.
+extern std::mutex eqBandApplyMutex;
+
+class eqBand final {
+ public:
+  static constexpr int kMaxChannels = 2;
+
+  eqBand();
+  ~eqBand();
+  eqBand(const eqBand&) = delete;
+  eqBand& operator=(const eqBand&) = delete;
+
+  // Selects the type and applies frequency, Q and gain to it.
+  virtual void setType(int t);
+  virtual void applyFreq();
+  virtual void applyQ();
+  virtual void applyGain();
+
+  // Rebuilds every filter object for the new rate and re-applies the settings.
+  void setSampleRate(int rate);
+  // Stores the count only: no rebuild, nothing applied.
+  void setChannels(int count) { channels = count; }
+  void setEnabled(bool on) { enabled = on; }
+  void setStereoMode(int mode) { stereoMode = mode; }
+  void setFreq(int hz);
+  void setQ(double value);
+  void setGain(double dB);
+  int getFreq() const { return freq; }
+
+  // Clears the filter state of the current type's objects.
+  void reset();
+  // Filters `channels` buffers in place, enabled or not.
+  void process(double** channelBuffers, int nFrames);
+  // Linear magnitude of the target response at hz; 1.0 when not enabled.
+  double magnitude(double hz) const;
+
+  void buildFilters();
+  void destroyFilters();
+
+  // Inspection.
+  int getSampleRate() const { return sampleRate; }
+  int getChannels() const { return channels; }
+  int getOrder() const { return order; }
+  double getGain() const { return gain; }
+  double getQ() const { return q; }
+  int getType() const { return type; }
+  int getStereoMode() const { return stereoMode; }
+  bool isEnabled() const { return enabled; }
+  const Dsp::Filter* getFilter(int filterType, int channel) const {
+    return filters[filterType][channel].get();
+  }
+
+  // Glide length: floor(0.03 x rate), the product in double.
+  static int transitionSamplesFor(int rate);
+  // Width in octaves from a Q; the band-pass kind uses 3 x q.
+  static double octavesFromQ(double qValue, bool bandPassKind);
+
+ private:
+  int sampleRate = 44100;
+  int channels = 2;
+  int freq = 1000;
+  int order = 4;
+  double gain = 0.0;
+  double q = 0.707;
+  int stereoMode = kLeftRight;
+  int type = kRbjBandShelf;
+  bool enabled = false;
+  std::unique_ptr<Dsp::Filter> filters[kNumFilterTypes][kMaxChannels];
+  std::mutex filterMutex;
+};

@@ -1,0 +1,184 @@
+// The audio path: FIFO, analysis, band assignment and filtering.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/resonance_suppressor.h"
+
+namespace {
+constexpr int kAnalysisInterval = 256;  // an analysis runs once more than 255 new samples arrived
+}  // namespace
+
+void ResonanceSuppressor::Process(double** channelBuffers, int nFrames) {
+  ApplyPendingSettings();
+
+  // A zero-frame call keeps the block length: bands divide their rate by it.
+  if (nFrames > 0 && nFrames != blockSize) {
+    blockSize = nFrames;
+    for (auto& band : bands) band->SetBlockSize(nFrames);
+    RefreshCoefficients();
+  }
+
+  if (nFrames > 0 && fft.IsPrepared()) {
+    FeedFifo(channelBuffers, nFrames);
+    samplesSinceAnalysis += std::min(nFrames, kAnalysisInterval);
+    if (samplesSinceAnalysis >= kAnalysisInterval) {
+      Analyse();
+      samplesSinceAnalysis = 0;
+      AssignBands(peaks);
+      PublishSpectra();
+    }
+  }
+
+  FilterBlock(channelBuffers, nFrames);
+  PublishBands();
+}
+
+// Appends the channel mean of every frame, dropping as many of the oldest.
+// Of a block longer than the FIFO only its newest fftSize frames can stay,
+// so only those are fed.
+void ResonanceSuppressor::FeedFifo(double** channelBuffers, int nFrames) {
+  const double scale = 1.0 / channels;
+  const std::size_t n = fifo.size();
+  const int first = std::max(0, nFrames - fftSize);
+  for (int i = first; i < nFrames; ++i) {
+    double s = 0.0;
+    for (int c = 0; c < channels; ++c) s += channelBuffers[c][i];
+    fifo[fifoStart] = s * scale;
+    if (++fifoStart == n) fifoStart = 0;
+  }
+}
+
+void ResonanceSuppressor::Analyse() {
+  const std::size_t n = static_cast<std::size_t>(fftSize);
+  const std::size_t half = n / 2;
+
+  // Window the FIFO, oldest sample first.
+  const std::size_t older = n - fifoStart;
+  for (std::size_t i = 0; i < older; ++i)
+    fftBuffer[i] = {static_cast<float>(fifo[fifoStart + i] * window[i]), 0.0f};
+  for (std::size_t i = older; i < n; ++i)
+    fftBuffer[i] = {static_cast<float>(fifo[i - older] * window[i]), 0.0f};
+  fft.Forward(fftBuffer.data(), fftOutput.data());
+
+  const tl::DetectionRange range = GetDetectionRange();
+
+  const double scale = 2.0 / (static_cast<double>(fftSize) * 0.5);
+  for (std::size_t k = 0; k < half; ++k) {
+    const float re = fftOutput[k].real();
+    const float im = fftOutput[k].imag();
+    const float m = std::sqrt(re * re + im * im);
+    magnitudes[k] = static_cast<float>(static_cast<double>(m) * scale);
+  }
+
+  // Moving average of the plain magnitudes: bins j - h .. j + h - 1, divided
+  // by averagingBins + 1 whatever the count summed.
+  const int h = averagingBins / 2;
+  const int bins = static_cast<int>(half);
+  const float divisor = static_cast<float>(averagingBins + 1);
+  for (int j = 0; j < bins; ++j) {
+    const int lo = std::max(j - h, 0);
+    const int hi = std::min(j + h, bins);
+    float sum = 0.0f;
+    for (int k = lo; k < hi; ++k) sum += magnitudes[static_cast<std::size_t>(k)];
+    smoothed[static_cast<std::size_t>(j)] = sum / divisor;
+  }
+
+  peaks.Clear();
+  for (int i = range.kLow; i < range.kHigh; ++i) {
+    const auto bin = static_cast<std::size_t>(i);
+    const int hz = static_cast<int>(static_cast<long long>(i) * sampleRate / fftSize);
+    double w;
+    if (preEqDirty) {
+      const double f = hz;
+      w = 1.0 * preEq[0]->magnitude(f) * preEq[1]->magnitude(f) * preEq[2]->magnitude(f) *
+          preEq[3]->magnitude(f);
+      preEqWeights[bin] = w;
+    } else {
+      w = preEqWeights[bin];
+    }
+    magnitudes[bin] = static_cast<float>(static_cast<double>(magnitudes[bin]) * w);
+
+    const double d = tl::PeakExcess(magnitudes[bin], smoothed[bin]);
+    if (!(d > 0.0)) continue;
+    peaks.SetExcess(hz, d);
+    const float r = smoothed[bin] / magnitudes[bin];
+    if (r < 1.0f) peaks.SetCutRatio(hz, static_cast<double>(r));
+  }
+  preEqDirty = false;
+}
+
+int ResonanceSuppressor::FindBand(int hz) {
+  int active = 0;
+  for (const auto& band : bands)
+    if (band->IsActive()) ++active;
+  if (active >= numFilters) return -1;
+  for (int i = 0; i < kNumBands; ++i) {
+    const DynamicBand& band = *bands[static_cast<std::size_t>(i)];
+    if (band.IsActive() && band.filter.getFreq() == hz) return i;
+  }
+  for (int i = 0; i < kNumBands; ++i) {
+    DynamicBand& band = *bands[static_cast<std::size_t>(i)];
+    if (!band.IsActive()) {
+      band.Retune(hz);
+      return i;
+    }
+  }
+  return -1;
+}
+
+// Gives the peaks, largest excess first, to the bands; every band that got
+// none releases toward 0.
+void ResonanceSuppressor::AssignBands(const tl::PeakTable& found) {
+  std::size_t numCandidates = 0;
+  for (std::size_t p = 0; p < found.Size() && p < candidates.size(); ++p)
+    candidates[numCandidates++] = {static_cast<double>(found[p].hz), found[p].excess};
+  tl::SortPeaks(candidates.data(), candidates.data() + numCandidates);
+
+  bool updated[kNumBands] = {};
+  std::size_t numClaims = 0;
+  for (std::size_t c = 0; c < numCandidates; ++c) {
+    const int f = static_cast<int>(candidates[c].freqHz);
+    bool claimed = false;
+    for (std::size_t r = 0; r < numClaims && !claimed; ++r) claimed = claims[r].Contains(f);
+    if (claimed) continue;
+    const int k = FindBand(f);
+    if (k >= 0) {
+      bands[static_cast<std::size_t>(k)]->Follow(tl::CutTarget(found.CutRatio(f)));
+      updated[k] = true;
+    }
+    claims[numClaims++] = tl::MakeClaimedRange(f, filtersQ);
+  }
+  for (int i = 0; i < kNumBands; ++i)
+    if (!updated[i]) bands[static_cast<std::size_t>(i)]->Follow(0.0);
+}
+
+void ResonanceSuppressor::FilterBlock(double** channelBuffers, int nFrames) {
+  for (auto& band : bands) {
+    if (!band->IsActive()) continue;
+    band->filter.setGain(-band->level * band->reduction);
+    band->filter.process(channelBuffers, nFrames);
+  }
+}
+
+void ResonanceSuppressor::PublishBands() {
+  tl::BandsSnapshot& s = bandViews.Back();
+  for (int i = 0; i < kNumBands; ++i) {
+    const DynamicBand& band = *bands[static_cast<std::size_t>(i)];
+    tl::BandView& v = s.bands[static_cast<std::size_t>(i)];
+    v.level = band.level;
+    v.gain = band.filter.getGain();
+    v.q = band.filter.getQ();
+    v.freq = band.filter.getFreq();
+    v.sampleRate = band.filter.getSampleRate();
+  }
+  s.numFilters = numFilters;
+  bandViews.Publish();
+}
+
+void ResonanceSuppressor::PublishSpectra() {
+  tl::SpectrumSnapshot& s = spectra.Back();
+  s.fftSize = fftSize;
+  std::copy(magnitudes.begin(), magnitudes.end(), s.magnitudes.begin());
+  std::copy(smoothed.begin(), smoothed.end(), s.smoothed.begin());
+  spectra.Publish();
+}

@@ -1,0 +1,105 @@
+// The arithmetic of single analysis steps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+#include "engine/analysis_steps.h"
+
+namespace {
+
+TEST(DetectionRange, LimitsToBins) {
+  const struct {
+    int lower, upper, fftSize, sampleRate, kLow, kHigh;
+  } cases[] = {
+      {50, 10000, 8192, 44100, 9, 1857},  // bins 9 to 1856, 48 Hz to 9991 Hz
+      {50, 10000, 8192, 48000, 8, 1706},  // bins 8 to 1705
+      {20, 10000, 8192, 44100, 3, 1857},
+      {50, 20000, 8192, 32000, 12, 4096},  // above half the rate: clamped to N/2
+      {5000, 100, 8192, 44100, 928, 18},   // crossed limits: empty
+  };
+  for (const auto& c : cases) {
+    const tl::DetectionRange r = tl::MakeDetectionRange(c.lower, c.upper, c.fftSize, c.sampleRate);
+    EXPECT_EQ(r.kLow, c.kLow) << c.lower << ".." << c.upper << " at " << c.sampleRate;
+    EXPECT_EQ(r.kHigh, c.kHigh) << c.lower << ".." << c.upper << " at " << c.sampleRate;
+  }
+}
+
+TEST(ClaimedRange, SpanIsTruncatedAndInclusive) {
+  const struct {
+    int hz;
+    double q;
+    int low, high;
+  } cases[] = {{1000, 8.0, 937, 1062}, {1000, 4.0, 875, 1125}, {1001, 6.6, 925, 1076}, {48, 12.0, 46, 50}};
+  for (const auto& c : cases) {
+    const tl::ClaimedRange r = tl::MakeClaimedRange(c.hz, c.q);
+    EXPECT_EQ(r.lowHz, c.low) << c.hz << " Q " << c.q;
+    EXPECT_EQ(r.highHz, c.high) << c.hz << " Q " << c.q;
+    EXPECT_TRUE(r.Contains(c.low));
+    EXPECT_TRUE(r.Contains(c.high));
+    EXPECT_FALSE(r.Contains(c.low - 1));
+    EXPECT_FALSE(r.Contains(c.high + 1));
+  }
+  // A Q of 0 would make the span infinite: it saturates instead.
+  const tl::ClaimedRange wide = tl::MakeClaimedRange(1000, 0.0);
+  EXPECT_EQ(wide.lowHz, INT_MIN);
+  EXPECT_EQ(wide.highHz, INT_MAX);
+}
+
+TEST(PeakExcess, ThresholdIsComparedInDouble) {
+  EXPECT_EQ(tl::PeakExcess(0.01f, 0.0f), 0.0);  // 0.0099999998 < 0.01
+  EXPECT_EQ(tl::PeakExcess(0.5f, 0.49f), 0.0);
+  EXPECT_EQ(tl::PeakExcess(0.2f, 0.3f), 0.0);
+  EXPECT_EQ(tl::PeakExcess(0.0100001f, 0.0f), static_cast<double>(0.0100001f));
+  EXPECT_EQ(tl::PeakExcess(0.75f, 0.25f), 0.5);
+}
+
+TEST(CutTarget, DecibelsOfTheRatioFlooredAt18) {
+  EXPECT_NEAR(tl::CutTarget(0.5), 6.020599913279624, 1e-12);
+  EXPECT_EQ(tl::CutTarget(0.1), 18.0);  // 20 dB, floored
+  EXPECT_EQ(tl::CutTarget(0.0), 18.0);  // a missing ratio
+  EXPECT_EQ(tl::CutTarget(1.0), 0.0);
+}
+
+TEST(SortPeaks, LargestExcessFirst) {
+  std::vector<tl::PeakCandidate> c = {{100, 0.2}, {200, 0.9}, {300, 0.05}, {400, 0.9}, {500, 0.4}};
+  tl::SortPeaks(c.data(), c.data() + c.size());
+  for (std::size_t i = 1; i < c.size(); ++i) EXPECT_GE(c[i - 1].excess, c[i].excess);
+  EXPECT_EQ(c.back().freqHz, 300.0);
+  // Equal excesses come out in either order.
+  EXPECT_EQ(std::min(c[0].freqHz, c[1].freqHz), 200.0);
+  EXPECT_EQ(std::max(c[0].freqHz, c[1].freqHz), 400.0);
+}
+
+TEST(PeakTable, LaterBinWithTheSameKeyReplaces) {
+  tl::PeakTable t;
+  t.Reserve(8);
+  t.SetExcess(10, 0.1);
+  t.SetCutRatio(10, 0.5);
+  t.SetExcess(12, 0.2);
+  t.SetCutRatio(12, 0.4);
+  t.SetExcess(12, 0.3);  // same whole hertz: excess replaced, ratio kept until replaced
+  EXPECT_EQ(t.Size(), 2u);
+  EXPECT_EQ(t[1].excess, 0.3);
+  EXPECT_EQ(t.CutRatio(12), 0.4);
+  t.SetCutRatio(12, 0.6);
+  EXPECT_EQ(t.CutRatio(12), 0.6);
+  t.SetExcess(15, 0.2);  // no ratio for this one
+  EXPECT_EQ(t.CutRatio(15), 0.0);
+  EXPECT_EQ(t.CutRatio(11), 0.0);
+  EXPECT_EQ(t.CutRatio(10), 0.5);
+  t.Clear();
+  EXPECT_EQ(t.Size(), 0u);
+}
+
+TEST(TruncateToInt, SaturatesOutsideTheRange) {
+  EXPECT_EQ(tl::TruncateToInt(937.9), 937);
+  EXPECT_EQ(tl::TruncateToInt(-2.5), -2);
+  EXPECT_EQ(tl::TruncateToInt(1e30), INT_MAX);
+  EXPECT_EQ(tl::TruncateToInt(-1e30), INT_MIN);
+  EXPECT_EQ(tl::TruncateToInt(NAN), INT_MIN);
+}
+
+}  // namespace

@@ -21,10 +21,11 @@ const BROWSER_ARGS = [
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
 ];
 
-// Records every message object exactly as the web view would serialise it.
+// Records every message object exactly as the web view would serialise it. (Playwright runs
+// init scripts inside a function, so the global is assigned rather than declared.)
 const RECORDER = `
   window.__sent = [];
-  function IPlugSendMsg(m) { window.__sent.push(JSON.parse(JSON.stringify(m))); }
+  window.IPlugSendMsg = function IPlugSendMsg(m) { window.__sent.push(JSON.parse(JSON.stringify(m))); };
 `;
 
 let documentUrl;

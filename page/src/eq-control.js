@@ -71,6 +71,14 @@ class ieqcontrol extends iDraggable {
       }
     });
 
+    // The point's size follows the window through a 0.6 s transition, so a placement made at
+    // the resize used the old size; place it again once the size has settled.
+    element.addEventListener("transitionend", (e) => {
+      if (e.propertyName === "width" || e.propertyName === "height") {
+        this.updateDot();
+      }
+    });
+
     window.addEventListener("resize", () => {
       const ratio = window.innerWidth / this._currentWindowWidth;
       this._lowerXPxLimit *= ratio;

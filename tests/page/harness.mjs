@@ -120,7 +120,7 @@ export class Editor {
 }
 
 export async function openEditor(browser, {
-  width = 1080, height = 720, screenHeight = 1080, colorScheme = 'light', fixedTime,
+  width = 1080, height = 720, screenHeight = 1080, colorScheme = 'light', fixedTime, pausedTimers = false,
 } = {}) {
   const context = await browser.newContext({
     viewport: { width, height },
@@ -135,9 +135,16 @@ export async function openEditor(browser, {
   if (fixedTime !== undefined) {
     await page.clock.setFixedTime(fixedTime);
   }
+  if (pausedTimers) {
+    // Timers run only when the test advances the clock (page.clock.runFor).
+    await page.clock.install({ time: 0 });
+  }
   const editor = new Editor(context, page);
   await page.goto(documentFile());
   await page.waitForFunction(() => typeof controls !== 'undefined' && controls.length === 46);
+  if (pausedTimers) {
+    await page.clock.pauseAt(1000);
+  }
   return editor;
 }
 

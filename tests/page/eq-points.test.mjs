@@ -122,7 +122,9 @@ test('a window resize from 1080 to 1620 pixels rescales the limits and places th
   const before1080 = await limits();
   assert.equal(before1080.width, 1080);
   await page.setViewportSize({ width: 1620, height: 1080 });
-  await page.waitForFunction(() => window.innerWidth === 1620);
+  // The resize event comes with the next rendering step after the viewport has changed.
+  await page.waitForFunction(() => controls.filter((c) => c instanceof ieqcontrol)
+    .every((c) => c._currentWindowWidth === 1620));
   const after1620 = await limits();
   assert.equal(after1620.width, 1620);
   for (const axis of ['x', 'y']) {

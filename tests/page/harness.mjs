@@ -143,7 +143,10 @@ export async function openEditor(browser, {
   await page.goto(documentFile());
   await page.waitForFunction(() => typeof controls !== 'undefined' && controls.length === 46);
   if (pausedTimers) {
-    await page.clock.pauseAt(1000);
+    // A little ahead of the page's time, however long loading took; no frame has come yet, so
+    // the timer ticks passed on the way draw nothing.
+    const now = await page.evaluate(() => Date.now());
+    await page.clock.pauseAt(now + 1000);
   }
   return editor;
 }

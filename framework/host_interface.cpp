@@ -137,6 +137,12 @@ void HostInterface::ProcessSlice(const S* const* inputs, int nInputs, S* const* 
   }
 }
 
+void HostInterface::OpenEditor(IWebView& webView)
+{
+  mPlug->AttachWebView(&webView);
+  mPlug->OnWebViewReady();
+}
+
 void HostInterface::SetParameterNormalized(int paramIdx, double normalizedValue)
 {
   mPlug->SetParameterValueFromHost(paramIdx, normalizedValue, -1);

@@ -83,6 +83,16 @@ public:
   bool SetProgram(int idx) { return mPlug->RestorePreset(idx); }
   std::string GetProgramName(int idx) const { return mPlug->GetPresetName(idx); }
 
+  // Editor. Opening attaches the web view and tells the plug-in it is ready
+  // (the page gets loaded); the web view then reports the end of its
+  // navigation with EditorContentLoaded and passes the page's messages to
+  // DeliverPageMessage. Closing detaches it.
+  void OpenEditor(IWebView& webView);
+  void EditorContentLoaded(bool success) { mPlug->OnWebContentLoaded(success); }
+  void DeliverPageMessage(const char* json) { mPlug->OnMessageFromWebView(json); }
+  void CloseEditor() { mPlug->DetachWebView(); }
+  bool IsEditorOpen() const { return mPlug->GetWebView() != nullptr; }
+
   // User-interface timer: call every IPlugAPIBase::kTimerIntervalMs on the UI thread.
   void TickTimer() { mPlug->OnTimer(); }
 

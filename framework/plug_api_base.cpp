@@ -46,6 +46,12 @@ void IPlugAPIBase::EndInformHostOfParamChange(int paramIdx)
     mHostCallbacks->EndEdit(paramIdx);
 }
 
+void IPlugAPIBase::OnEditorResized(int width, int height)
+{
+  if (mHostCallbacks)
+    mHostCallbacks->ResizeEditorWindow(width, height);
+}
+
 void IPlugAPIBase::SendParameterValueFromUI(int paramIdx, double normalizedValue)
 {
   IParam* param = GetParam(paramIdx);

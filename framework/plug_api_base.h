@@ -43,6 +43,9 @@ public:
   void BeginInformHostOfParamChangeFromUI(int paramIdx) override;
   void EndInformHostOfParamChangeFromUI(int paramIdx) override;
 
+protected:
+  void OnEditorResized(int width, int height) override;
+
 private:
   struct HostChange
   {

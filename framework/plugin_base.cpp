@@ -6,7 +6,7 @@
 namespace iplug {
 
 IPluginBase::IPluginBase(const InstanceInfo& info, const Config& config)
-  : IEditorDelegate(config.nParams)
+  : WebViewEditorDelegate(config.nParams)
   , mConfig(config)
   , mHost(LookUpHost(info.mHostProductName))
   , mHostProductName(info.mHostProductName)
@@ -16,6 +16,8 @@ IPluginBase::IPluginBase(const InstanceInfo& info, const Config& config)
     std::swap(mConfig.plugMinWidth, mConfig.plugMaxWidth);
   if (mConfig.plugMinHeight > mConfig.plugMaxHeight)
     std::swap(mConfig.plugMinHeight, mConfig.plugMaxHeight);
+  SetEditorSizeLimits(mConfig.plugMinWidth, mConfig.plugMaxWidth, mConfig.plugMinHeight, mConfig.plugMaxHeight);
+  SetEditorSize(mConfig.plugWidth, mConfig.plugHeight);
 }
 
 IPluginBase::~IPluginBase() = default;

@@ -11,14 +11,14 @@
 #include "framework/host_identity.h"
 #include "framework/param_source.h"
 #include "framework/preset.h"
-#include "framework/editor_delegate.h"
+#include "framework/web_view_editor_delegate.h"
 
 namespace iplug {
 
 // Format-independent plug-in core: identity, parameters, state, preset slots
 // and program files. Everything here runs on the host's main/user-interface
 // thread unless noted.
-class IPluginBase : public IEditorDelegate
+class IPluginBase : public WebViewEditorDelegate
 {
 public:
   IPluginBase(const InstanceInfo& info, const Config& config);

@@ -74,6 +74,9 @@ function presetHeading(text) {
 
 // Names come from file names in the settings folder: they are shown as text, never as markup.
 function fillPresetList(userPresetNames) {
+  if (!Array.isArray(userPresetNames)) {
+    return;
+  }
   const list = document.getElementById("presets");
   list.replaceChildren();
   list.appendChild(presetHeading("Factory Presets"));

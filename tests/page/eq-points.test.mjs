@@ -78,6 +78,8 @@ test('placement, drag clamping, wheel and bypass', async () => {
   // The wheel changes Q (positive delta raises it) and the band's Q input follows.
   const point2 = await editor.centre('#ctrleq2');
   await page.mouse.move(point2.x, point2.y);
+  // Entering a point shows its band's settings tab.
+  await page.waitForSelector('#tab-lowmid.show.active');
   await editor.takeSent();
   await page.mouse.wheel(0, 100);
   await page.waitForFunction(() => window.__sent.length >= 2);

@@ -12,8 +12,11 @@ namespace Dsp {
 //          set-up when no parameter moves); bit-identical to Literal.
 // Fast:    Exact, and a gain that glides linearly in dB follows a geometric
 //          recurrence instead of one pow per sample; the coefficients stay
-//          within 1e-9 of Literal (relative, at least 1 in the denominator).
-// Designs without a dedicated path always run Literal.
+//          within 1e-9 of Literal (relative, at least 1 in the denominator;
+//          measured below 3e-13 over 1323-sample glides).
+// Designs without a dedicated path (all but the RBJ band shelf) run the
+// literal set-up on Exact and Fast too, except that a block in which no
+// parameter moves is set up once.
 enum class GlidePath { Literal, Exact, Fast };
 
 // The glide loops are inlined into the block processing so that the filter

@@ -92,6 +92,7 @@ class SmoothedFilterDesign : public FilterDesign<DesignClass, Channels, StateTyp
   const Params& getTransitionParams() const { return m_transitionParams; }
   int getTransitionSamples() const { return m_transitionSamples; }
 
+  // Fast by default; Literal is the reference for comparisons.
   void setGlidePath(GlidePath path) { m_glidePath = path; }
   GlidePath getGlidePath() const { return m_glidePath; }
 
@@ -99,13 +100,19 @@ class SmoothedFilterDesign : public FilterDesign<DesignClass, Channels, StateTyp
   // The first set-up acts at once; every later one restarts a full
   // transition from the values reached.
   void doSetParams(const Params& parameters) override {
+    // Bands hand over their gain every block, often unchanged: the same
+    // values would give the same target coefficients.
+    const bool sameTarget = m_remainingSamples >= 0 && sameBits(parameters, m_designParams);
     if (m_remainingSamples < 0) {
       m_remainingSamples = 0;
       m_transitionParams = parameters;
     } else {
       m_remainingSamples = m_transitionSamples;
     }
-    this->m_design.setParams(parameters);
+    if (!sameTarget) {
+      this->m_design.setParams(parameters);
+      m_designParams = parameters;
+    }
   }
 
  private:
@@ -123,17 +130,21 @@ class SmoothedFilterDesign : public FilterDesign<DesignClass, Channels, StateTyp
     if (m_remainingSamples == 0) m_transitionParams = this->m_params;
   }
 
+  static bool sameBits(const Params& a, const Params& b) {
+    return std::memcmp(a.value, b.value, sizeof(Params::value)) == 0;
+  }
+
   bool hasSameTransitionState(const SmoothedFilterDesign& other) const {
     return m_remainingSamples == other.m_remainingSamples && m_transitionSamples == other.m_transitionSamples &&
-           m_glidePath == other.m_glidePath &&
-           std::memcmp(this->m_params.value, other.m_params.value, sizeof(Params::value)) == 0 &&
-           std::memcmp(m_transitionParams.value, other.m_transitionParams.value, sizeof(Params::value)) == 0;
+           m_glidePath == other.m_glidePath && sameBits(this->m_params, other.m_params) &&
+           sameBits(m_transitionParams, other.m_transitionParams);
   }
 
   int m_transitionSamples;
   Params m_transitionParams;
   DesignClass m_transitionDesign;
   int m_remainingSamples = -1;
+  Params m_designParams;  // what `design` was last set up from
   GlidePath m_glidePath = GlidePath::Fast;
 };
 

@@ -109,6 +109,12 @@ TEST(FilterDesigns, ResponseIsThatOfTheTargetCoefficients) {
   RBJ::BandShelf target;
   target.setup(44100, 1000, -12, 1);
   EXPECT_EQ(f.response(1000.0 / 44100.0), target.response(1000.0 / 44100.0));
+  // Repeated and returning values.
+  for (double gain : {-12.0, -3.0, -3.0, -12.0}) {
+    f.setParam(2, gain);
+    target.setup(44100, 1000, gain, 1);
+    EXPECT_EQ(f.response(1000.0 / 44100.0), target.response(1000.0 / 44100.0)) << gain;
+  }
 }
 
 }  // namespace

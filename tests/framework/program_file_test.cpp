@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/make_plug.h"
+#include "framework/program_file.h"
 #include "temp_folder.h"
 #include "test_plug.h"
 
@@ -225,6 +226,79 @@ TEST_F(ProgramFileTest, SaveReplacesAnExistingFile)
   WriteAll(path, std::vector<uint8_t>(1000, 0xAB));
   ASSERT_TRUE(plug->SavePresetAsFXP(path.c_str()));
   EXPECT_EQ(ReadAll(path).size(), 60u + 8u + 8u * TestPlug::kNumParams);
+}
+
+}  // namespace
+
+namespace {
+
+// Keeps its state as a length-prefixed text and falls back to the plain form
+// when the text is empty, like a plug-in with its own state format.
+class TextStatePlug final : public iplug::IPlug
+{
+public:
+  static constexpr int kUniqueID = 0x54787450;
+
+  static iplug::Config MakeConfig()
+  {
+    iplug::Config config;
+    config.nParams = 1;
+    config.nPresets = 1;
+    config.channelIOStr = "2-2";
+    config.uniqueID = kUniqueID;
+    return config;
+  }
+
+  explicit TextStatePlug(const iplug::InstanceInfo& info) : IPlug(info, MakeConfig())
+  {
+    GetParam(0)->InitDouble("Level", 5.0, -1e300, 1e300, 0.1);
+    MakeDefaultPreset("Start");
+  }
+
+  bool SerializeState(iplug::IByteChunk& chunk) const override
+  {
+    chunk.PutStr(std::to_string(GetParam(0)->Value()));
+    return true;
+  }
+
+  int UnserializeState(const iplug::IByteChunk& chunk, int startPos) override
+  {
+    std::string text;
+    const int endPos = chunk.GetStr(text, startPos);
+    if (text.empty())
+      UnserializeParams(chunk, startPos);
+    else
+      GetParam(0)->Set(std::stod(text));
+    return endPos;
+  }
+};
+
+TEST(ProgramFileStateTest, StateRunningPastItsChunkIsRefusedAndUndone)
+{
+  auto plug = iplug::MakePlug<TextStatePlug>(iplug::InstanceInfo{});
+  iplug::IByteChunk chunk;
+  const int32_t header[] = {0x70666674, 0x00010000};
+  chunk.Put(&header[0]);
+  chunk.Put(&header[1]);
+  const int32_t claimed = 1000;  // the text would end far past the chunk
+  chunk.Put(&claimed);
+  chunk.PutBytes("\x01\x02\x03\x04\x05\x06\x07\x40", 8);
+  const std::vector<uint8_t> file = iplug::BuildProgramFile(TextStatePlug::kUniqueID, 1, 1, "Broken",
+                                                            chunk.GetData(), static_cast<std::size_t>(chunk.Size()));
+  EXPECT_FALSE(plug->LoadPresetFromFXPData(file.data(), file.size()));
+  EXPECT_EQ(plug->GetParam(0)->Value(), 5.0);
+  EXPECT_STREQ(plug->GetPresetName(0), "Start");
+
+  // The same plug-in's own file loads.
+  iplug::IByteChunk good;
+  good.Put(&header[0]);
+  good.Put(&header[1]);
+  good.PutStr("7.5");
+  const std::vector<uint8_t> goodFile = iplug::BuildProgramFile(
+    TextStatePlug::kUniqueID, 1, 1, "Good", good.GetData(), static_cast<std::size_t>(good.Size()));
+  EXPECT_TRUE(plug->LoadPresetFromFXPData(goodFile.data(), goodFile.size()));
+  EXPECT_EQ(plug->GetParam(0)->Value(), 7.5);
+  EXPECT_STREQ(plug->GetPresetName(0), "Good");
 }
 
 }  // namespace

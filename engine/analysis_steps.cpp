@@ -28,11 +28,6 @@ ClaimedRange MakeClaimedRange(int hz, double filtersQ) {
   return {TruncateToInt(f - half), TruncateToInt(f + half)};
 }
 
-double PeakExcess(float magnitude, float smoothed) {
-  const double d = static_cast<double>(magnitude - smoothed);
-  return d < 0.01 ? 0.0 : d;
-}
-
 double CutTarget(double cutRatio) {
   const double t = std::max(std::log(std::fabs(cutRatio)) * 8.685889638065037, -18.0);
   return std::fabs(t);

@@ -31,7 +31,10 @@ ClaimedRange MakeClaimedRange(int hz, double filtersQ);
 // How far a bin's magnitude stands above its smoothed value, or 0 below the
 // threshold of 0.01. The difference is taken in single precision and compared
 // in double, so a single-precision 0.01 (0.0099999998) is below it.
-double PeakExcess(float magnitude, float smoothed);
+inline double PeakExcess(float magnitude, float smoothed) {
+  const double d = static_cast<double>(magnitude - smoothed);
+  return d < 0.01 ? 0.0 : d;
+}
 
 // Target cut depth in dB (0 to 18) for a smoothed / magnitude ratio; a missing
 // ratio (0) gives the full 18 dB.

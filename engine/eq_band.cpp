@@ -1,6 +1,7 @@
 #include "engine/eq_band.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "engine/dsp/butterworth.h"
 #include "engine/dsp/direct_form_ii.h"
@@ -16,23 +17,34 @@ using Smoothed = Dsp::SmoothedFilterDesign<Design, 1, Dsp::DirectFormII>;
 
 using BandShelfFilter = Smoothed<Dsp::RBJ::Design::BandShelf>;
 
-std::unique_ptr<Dsp::Filter> makeFilter(int filterType, int transitionSamples) {
+// Calls fn with a std::type_identity of the smoothed design that the table
+// holds for filterType.
+template <class Fn>
+decltype(auto) withFilterClass(int filterType, Fn&& fn) {
   namespace Bw = Dsp::Butterworth::Design;
   namespace Rbj = Dsp::RBJ::Design;
   switch (filterType) {
-    case kButterworthLowPass: return std::make_unique<Smoothed<Bw::LowPass>>(transitionSamples);
-    case kButterworthHighPass: return std::make_unique<Smoothed<Bw::HighPass>>(transitionSamples);
-    case kRbjBandShelf: return std::make_unique<Smoothed<Rbj::BandShelf>>(transitionSamples);
-    case kButterworthBandShelf: return std::make_unique<Smoothed<Bw::BandShelf>>(transitionSamples);
-    case kRbjLowShelf: return std::make_unique<Smoothed<Rbj::LowShelf>>(transitionSamples);
-    case kButterworthLowShelf: return std::make_unique<Smoothed<Bw::LowShelf>>(transitionSamples);
-    case kRbjHighShelf: return std::make_unique<Smoothed<Rbj::HighShelf>>(transitionSamples);
-    case kButterworthHighShelf: return std::make_unique<Smoothed<Bw::HighShelf>>(transitionSamples);
-    case kRbjBandPass: return std::make_unique<Smoothed<Rbj::BandPass2>>(transitionSamples);
-    case kButterworthBandPass: return std::make_unique<Smoothed<Bw::BandPass>>(transitionSamples);
-    case kRbjBandStop: return std::make_unique<Smoothed<Rbj::BandStop>>(transitionSamples);
-    default: return std::make_unique<Smoothed<Rbj::AllPass>>(transitionSamples);
+    case kButterworthLowPass: return fn(std::type_identity<Smoothed<Bw::LowPass>>{});
+    case kButterworthHighPass: return fn(std::type_identity<Smoothed<Bw::HighPass>>{});
+    case kRbjBandShelf: return fn(std::type_identity<Smoothed<Rbj::BandShelf>>{});
+    case kButterworthBandShelf: return fn(std::type_identity<Smoothed<Bw::BandShelf>>{});
+    case kRbjLowShelf: return fn(std::type_identity<Smoothed<Rbj::LowShelf>>{});
+    case kButterworthLowShelf: return fn(std::type_identity<Smoothed<Bw::LowShelf>>{});
+    case kRbjHighShelf: return fn(std::type_identity<Smoothed<Rbj::HighShelf>>{});
+    case kButterworthHighShelf: return fn(std::type_identity<Smoothed<Bw::HighShelf>>{});
+    case kRbjBandPass: return fn(std::type_identity<Smoothed<Rbj::BandPass2>>{});
+    case kButterworthBandPass: return fn(std::type_identity<Smoothed<Bw::BandPass>>{});
+    case kRbjBandStop: return fn(std::type_identity<Smoothed<Rbj::BandStop>>{});
+    default: return fn(std::type_identity<Smoothed<Rbj::AllPass>>{});
   }
+}
+
+std::unique_ptr<Dsp::Filter> makeFilter(int filterType, int transitionSamples, Dsp::GlidePath path) {
+  return withFilterClass(filterType, [&](auto cls) -> std::unique_ptr<Dsp::Filter> {
+    auto filter = std::make_unique<typename decltype(cls)::type>(transitionSamples);
+    filter->setGlidePath(path);
+    return filter;
+  });
 }
 
 }  // namespace
@@ -57,7 +69,7 @@ void eqBand::buildFilters() {
   const int transition = transitionSamplesFor(sampleRate);
   std::lock_guard<std::mutex> lock(filterMutex);
   for (int c = 0; c < channels; ++c)
-    for (int t = 0; t < kNumFilterTypes; ++t) filters[t][c] = makeFilter(t, transition);
+    for (int t = 0; t < kNumFilterTypes; ++t) filters[t][c] = makeFilter(t, transition, glidePath);
   for (int t = 0; t < kNumFilterTypes; ++t) {
     for (int c = 0; c < channels; ++c) {
       Dsp::Filter& f = *filters[t][c];
@@ -73,6 +85,18 @@ void eqBand::destroyFilters() {
   std::lock_guard<std::mutex> lock(filterMutex);
   for (int t = 0; t < kNumFilterTypes; ++t)
     for (int c = 0; c < channels; ++c) filters[t][c].reset();
+}
+
+void eqBand::setGlidePath(Dsp::GlidePath path) {
+  glidePath = path;
+  for (int t = 0; t < kNumFilterTypes; ++t) {
+    for (int c = 0; c < kMaxChannels; ++c) {
+      if (!filters[t][c]) continue;
+      withFilterClass(t, [&](auto cls) {
+        static_cast<typename decltype(cls)::type&>(*filters[t][c]).setGlidePath(path);
+      });
+    }
+  }
 }
 
 void eqBand::setSampleRate(int rate) {
@@ -149,7 +173,7 @@ void eqBand::reset() {
 
 void eqBand::process(double** channelBuffers, int nFrames) {
   if (nFrames <= 0) return;
-  if (channels == 2 && type == kRbjBandShelf) {
+  if (channels == 2 && type == kRbjBandShelf && glidePath != Dsp::GlidePath::Literal) {
     // Both channels usually glide identically: one coefficient set-up per sample.
     Dsp::processPair(static_cast<BandShelfFilter&>(*filters[type][0]),
                      static_cast<BandShelfFilter&>(*filters[type][1]), nFrames, channelBuffers[0],

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "engine/dsp/filter.h"
+#include "engine/dsp/glide.h"
 
 enum FilterType {
   kButterworthLowPass = 0,
@@ -66,6 +67,12 @@ class eqBand final {
   void buildFilters();
   void destroyFilters();
 
+  // How the objects compute their per-sample glide coefficients: Fast (the
+  // default) shares work between samples and, for two channels gliding alike,
+  // between the channels; Literal runs the full set-up per object and sample,
+  // the reference for measurements. Kept across rebuilds.
+  void setGlidePath(Dsp::GlidePath path);
+
   // Inspection.
   int getSampleRate() const { return sampleRate; }
   int getChannels() const { return channels; }
@@ -96,4 +103,5 @@ class eqBand final {
   bool enabled = false;
   std::unique_ptr<Dsp::Filter> filters[kNumFilterTypes][kMaxChannels];
   std::mutex filterMutex;
+  Dsp::GlidePath glidePath = Dsp::GlidePath::Fast;
 };

@@ -1,4 +1,4 @@
-// Forward complex FFT in single precision, natural bin order, unnormalised:
+// Forward FFT in single precision, natural bin order, unnormalised:
 // X[k] = sum_n x[n] e^(-2 pi i k n / N). A thin wrapper so another backend can
 // replace KissFFT without touching the analysis.
 #pragma once
@@ -18,14 +18,22 @@ class ForwardFft {
   // for n < 1.
   void Prepare(int n);
   int Size() const { return size_; }
-  bool IsPrepared() const { return plan_ != nullptr; }
+  bool IsPrepared() const { return complexPlan_ != nullptr; }
+  bool HasRealTransform() const { return realPlan_ != nullptr; }
 
-  // Transforms Size() points from `in` to `out`. The buffers must be distinct:
+  // Size() complex points from `in` to `out`. The buffers must be distinct:
   // an in-place call would make the backend allocate scratch memory.
   void Forward(const std::complex<float>* in, std::complex<float>* out) const;
 
+  // The same transform of Size() real points (even sizes only, see
+  // HasRealTransform), about twice as fast; writes bins 0 to Size() / 2.
+  void ForwardReal(const float* in, std::complex<float>* out) const;
+
  private:
-  void* plan_ = nullptr;  // the backend's configuration
+  void Release();
+
+  void* complexPlan_ = nullptr;  // the backend's configurations
+  void* realPlan_ = nullptr;
   int size_ = 0;
 };
 

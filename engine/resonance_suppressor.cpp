@@ -46,6 +46,10 @@ void ResonanceSuppressor::SetFftSize(int n) {
   const auto half = static_cast<std::size_t>(n / 2);
   fifo.assign(size, 0.0);
   fifoStart = 0;
+  fftShift = -1;
+  for (int shift = 0; shift < 31; ++shift)
+    if ((1 << shift) == n) fftShift = shift;
+  fftInput.assign(size, 0.0f);
   fftBuffer.assign(size, {0.0f, 0.0f});
   fftOutput.assign(size, {0.0f, 0.0f});
   magnitudes.assign(half, 0.0f);
@@ -81,6 +85,10 @@ void ResonanceSuppressor::SetChannels(int n) {
   channels = std::clamp(n, 1, eqBand::kMaxChannels);
   settings.channels.store(channels, kRelaxed);
   for (auto& band : bands) band->filter.setChannels(channels);
+}
+
+void ResonanceSuppressor::SetGlidePath(Dsp::GlidePath path) {
+  for (auto& band : bands) band->filter.setGlidePath(path);
 }
 
 void ResonanceSuppressor::SetAveragingBins(int n) { settings.averagingBins.store(n, kRelaxed); }

@@ -55,6 +55,9 @@ class ResonanceSuppressor {
   void SetChannels(int n);
   // Audio thread, in place on GetChannels() buffers of nFrames samples.
   void Process(double** channels, int nFrames);
+  // Processing side: how the band filters compute their glides (see
+  // eqBand::setGlidePath); Fast unless a measurement asks for Literal.
+  void SetGlidePath(Dsp::GlidePath path);
 
   // Any thread; applied by Process at the start of the next block.
   void SetAveragingBins(int n);
@@ -123,9 +126,15 @@ class ResonanceSuppressor {
   void PublishBands();
   void PublishSpectra();
   void RefreshCoefficients();
+  // Whole-hertz frequency of bin i: i x fs / N, truncated.
+  int BinHz(int i) const {
+    const long long product = static_cast<long long>(i) * sampleRate;
+    return static_cast<int>(fftShift >= 0 ? product >> fftShift : product / fftSize);
+  }
 
   // Processing side.
   int fftSize = 8192;
+  int fftShift = 13;  // log2(fftSize) for powers of two, else -1
   int samplesSinceAnalysis = 0;
   int sampleRate = 44100;
   int averagingBins = 2;
@@ -141,7 +150,8 @@ class ResonanceSuppressor {
   bool preEqDirty = true;
   std::vector<double> fifo;  // ring: fifoStart is the oldest sample
   std::size_t fifoStart = 0;
-  std::vector<std::complex<float>> fftBuffer;
+  std::vector<float> fftInput;                // real transform input
+  std::vector<std::complex<float>> fftBuffer;  // complex transform input (odd sizes)
   std::vector<std::complex<float>> fftOutput;
   std::vector<float> magnitudes;  // N/2
   std::vector<float> smoothed;    // N/2

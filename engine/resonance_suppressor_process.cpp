@@ -52,13 +52,19 @@ void ResonanceSuppressor::Analyse() {
   const std::size_t n = static_cast<std::size_t>(fftSize);
   const std::size_t half = n / 2;
 
-  // Window the FIFO, oldest sample first.
+  // Window the FIFO, oldest sample first. The input is real: an even size
+  // takes the real transform, which gives the same bins in half the time.
   const std::size_t older = n - fifoStart;
-  for (std::size_t i = 0; i < older; ++i)
-    fftBuffer[i] = {static_cast<float>(fifo[fifoStart + i] * window[i]), 0.0f};
-  for (std::size_t i = older; i < n; ++i)
-    fftBuffer[i] = {static_cast<float>(fifo[i - older] * window[i]), 0.0f};
-  fft.Forward(fftBuffer.data(), fftOutput.data());
+  if (fft.HasRealTransform()) {
+    for (std::size_t i = 0; i < older; ++i) fftInput[i] = static_cast<float>(fifo[fifoStart + i] * window[i]);
+    for (std::size_t i = older; i < n; ++i) fftInput[i] = static_cast<float>(fifo[i - older] * window[i]);
+    fft.ForwardReal(fftInput.data(), fftOutput.data());
+  } else {
+    for (std::size_t i = 0; i < older; ++i)
+      fftBuffer[i] = {static_cast<float>(fifo[fifoStart + i] * window[i]), 0.0f};
+    for (std::size_t i = older; i < n; ++i) fftBuffer[i] = {static_cast<float>(fifo[i - older] * window[i]), 0.0f};
+    fft.Forward(fftBuffer.data(), fftOutput.data());
+  }
 
   const tl::DetectionRange range = GetDetectionRange();
 
@@ -71,22 +77,38 @@ void ResonanceSuppressor::Analyse() {
   }
 
   // Moving average of the plain magnitudes: bins j - h .. j + h - 1, divided
-  // by averagingBins + 1 whatever the count summed.
-  const int h = averagingBins / 2;
+  // by averagingBins + 1 whatever the count summed. Each sum runs in
+  // ascending k; where the window lies inside the spectrum the bins are summed
+  // side by side (same order per bin, so the same values, but vectorised).
+  const int h = std::max(averagingBins / 2, 0);
   const int bins = static_cast<int>(half);
   const float divisor = static_cast<float>(averagingBins + 1);
-  for (int j = 0; j < bins; ++j) {
+  const int innerFirst = std::min(h, bins);
+  const int innerLast = std::min(bins - h, bins - 1);  // inclusive
+  auto edgeSum = [&](int j) {
     const int lo = std::max(j - h, 0);
     const int hi = std::min(j + h, bins);
     float sum = 0.0f;
     for (int k = lo; k < hi; ++k) sum += magnitudes[static_cast<std::size_t>(k)];
-    smoothed[static_cast<std::size_t>(j)] = sum / divisor;
+    return sum;
+  };
+  if (innerFirst <= innerLast) {
+    float* acc = smoothed.data();
+    const float* mag = magnitudes.data();
+    std::fill(acc + innerFirst, acc + innerLast + 1, 0.0f);
+    for (int offset = -h; offset < h; ++offset)
+      for (int j = innerFirst; j <= innerLast; ++j) acc[j] += mag[j + offset];
+    for (int j = innerFirst; j <= innerLast; ++j) acc[j] /= divisor;
+    for (int j = 0; j < innerFirst; ++j) smoothed[static_cast<std::size_t>(j)] = edgeSum(j) / divisor;
+    for (int j = innerLast + 1; j < bins; ++j) smoothed[static_cast<std::size_t>(j)] = edgeSum(j) / divisor;
+  } else {
+    for (int j = 0; j < bins; ++j) smoothed[static_cast<std::size_t>(j)] = edgeSum(j) / divisor;
   }
 
   peaks.Clear();
   for (int i = range.kLow; i < range.kHigh; ++i) {
     const auto bin = static_cast<std::size_t>(i);
-    const int hz = static_cast<int>(static_cast<long long>(i) * sampleRate / fftSize);
+    const int hz = BinHz(i);
     double w;
     if (preEqDirty) {
       const double f = hz;

@@ -3,12 +3,50 @@
 
 #include <algorithm>
 #include <climits>
+#include <complex>
+#include <stdexcept>
 #include <cmath>
 #include <vector>
 
 #include "engine/analysis_steps.h"
+#include "engine/fft.h"
+#include "engine_test_support.h"
 
 namespace {
+
+TEST(ForwardFft, RealAndComplexTransformsAgree) {
+  const int n = 8192;
+  tl::ForwardFft fft;
+  fft.Prepare(n);
+  ASSERT_TRUE(fft.HasRealTransform());
+  engine_test::Noise noise(4);
+  std::vector<float> real(n);
+  std::vector<std::complex<float>> complexIn(n), complexOut(n), realOut(n / 2 + 1);
+  for (int i = 0; i < n; ++i) {
+    real[i] = static_cast<float>(0.5 * std::sin(0.3 * i) + 0.1 * noise.Next());
+    complexIn[i] = {real[i], 0.0f};
+  }
+  fft.Forward(complexIn.data(), complexOut.data());
+  fft.ForwardReal(real.data(), realOut.data());
+  double peak = 0.0;
+  double worst = 0.0;
+  for (int k = 0; k <= n / 2; ++k) {
+    peak = std::max(peak, static_cast<double>(std::abs(complexOut[k])));
+    worst = std::max(worst, static_cast<double>(std::abs(complexOut[k] - realOut[k])));
+  }
+  EXPECT_GT(peak, 1000.0);  // unnormalised: the sine's bin holds about n / 4
+  EXPECT_LT(worst / peak, 1e-6);
+  // Bin 0 of a constant is n times the constant.
+  std::fill(real.begin(), real.end(), 0.25f);
+  fft.ForwardReal(real.data(), realOut.data());
+  EXPECT_FLOAT_EQ(realOut[0].real(), 2048.0f);
+  EXPECT_NEAR(std::abs(realOut[1]), 0.0, 1e-3);
+
+  tl::ForwardFft odd;
+  odd.Prepare(7);
+  EXPECT_FALSE(odd.HasRealTransform());
+  EXPECT_THROW(odd.Prepare(0), std::invalid_argument);
+}
 
 TEST(DetectionRange, LimitsToBins) {
   const struct {

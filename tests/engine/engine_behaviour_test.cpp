@@ -58,6 +58,24 @@ class EngineBehaviour : public ::testing::Test {
   std::vector<double> in[2], out[2];
 };
 
+TEST_F(EngineBehaviour, SmoothingSumsTheBinsBelowEachPlusOneAndDividesByBinsPlusOne) {
+  // With flat pre-EQ bands the weighted magnitudes equal the plain ones.
+  for (int averaging : {10, 3, 2, 50, 0}) {
+    engine.SetAveragingBins(averaging);
+    Block(512, {{kBin186Hz, 0.5}, {3000.0, 0.2}}, 0.3);
+    const std::vector<float>& m = engine.GetMagnitudes();
+    const std::vector<float>& smoothed = engine.GetSmoothed();
+    const int bins = static_cast<int>(m.size());
+    const int h = averaging / 2;
+    for (int j = 0; j < bins; ++j) {
+      float sum = 0.0f;
+      for (int k = std::max(j - h, 0); k < std::min(j + h, bins); ++k) sum += m[static_cast<std::size_t>(k)];
+      ASSERT_EQ(smoothed[static_cast<std::size_t>(j)], sum / static_cast<float>(averaging + 1))
+          << "bin " << j << " averaging " << averaging;
+    }
+  }
+}
+
 TEST_F(EngineBehaviour, SilenceFindsNothing) {
   for (int b = 0; b < 20; ++b) Block(512, {});
   EXPECT_EQ(engine.GetPeaks().Size(), 0u);

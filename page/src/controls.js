@@ -400,13 +400,9 @@ class iDraggableInput extends iDraggable {
   }
 
   applyText() {
-    const text = this._domElement.value.trim();
-    const x = Number(text);
-    if (text === "" || Number.isNaN(x)) {
-      // Nothing to apply: show the value in force again.
-      this.showValue();
-      return;
-    }
+    // An empty text (a number input also reads as empty while its text is not a number)
+    // counts as 0 in the parameter's unit; setValue clamps it into the range.
+    const x = Number(this._domElement.value) || 0;
     // A value with no normalised value (a negative frequency) is refused by setValue and
     // the text returns to the value in force.
     this.setValue(this.toNormalized(x));

@@ -32,6 +32,20 @@ test('the command line build writes one deterministic, self-contained ASCII docu
     assert.equal((html.match(/<script>/g) ?? []).length, 7);
     assert.equal((html.match(/src="data:image\/png;base64,/g) ?? []).length, 4);
     assert.equal((html.match(/url\(data:font\/(woff|woff2);base64,/g) ?? []).length, 2);
+
+    // The two fonts: Latin subsets, weight 400, shown at once with a fallback while loading.
+    const latin = 'U+0000-00FF, U+0131, U+0152-0153, U+02BB-02BC, U+02C6, U+02DA, U+02DC, U+0304, U+0308, ' +
+      'U+0329, U+2000-206F, U+2074, U+20AC, U+2122, U+2191, U+2193, U+2212, U+2215, U+FEFF, U+FFFD';
+    const faces = [...html.matchAll(/@font-face\s*\{([^}]*)\}/g)].map(([, body]) => Object.fromEntries(
+      body.replace(/;base64,[^)]*/g, ' base64').split(';').map((d) => d.trim()).filter(Boolean).map((d) => {
+        const at = d.indexOf(':');
+        return [d.slice(0, at).trim(), d.slice(at + 1).trim()];
+      })));
+    const face = (family, format) => ({
+      'font-family': `'${family}'`, 'font-style': 'normal', 'font-display': 'swap', 'font-weight': '400',
+      src: `url(data:font/${format} base64) format('${format}')`, 'unicode-range': latin,
+    });
+    assert.deepEqual(faces, [face('Oxanium', 'woff'), face('Titillium Web', 'woff2')]);
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }

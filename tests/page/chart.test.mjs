@@ -121,3 +121,55 @@ test('the grey areas follow the limit inputs', async () => {
   assert.deepEqual(editor.errors, []);
   await editor.close();
 });
+
+test('the chart: six datasets in drawing order and the analyser options', async () => {
+  const editor = await browser.open();
+  const config = await editor.page.evaluate(() => {
+    const chart = document.freqChart;
+    const o = chart.options;
+    const x = o.scales.xAxes[0];
+    const [a, b] = o.scales.yAxes;
+    return {
+      type: chart.config.type,
+      datasets: chart.data.datasets.map((d) => [d.order, d.fill, d.borderWidth, d.lineTension, d.yAxisID,
+        d.pointRadius, d.spanGaps, d.borderJoinStyle]),
+      colours: chart.data.datasets.map((d) => [d.borderColor, d.backgroundColor]),
+      areas: [4, 5].map((k) => chart.data.datasets[k].data.map((p) => [p.x, p.y])),
+      options: [o.animation.duration, o.animation.easing, o.responsive, o.maintainAspectRatio, o.legend.display,
+        o.plugins.filler.propagate],
+      xAxis: [chart.scales['x-axis-0'] === chart.scales[x.id], x.type, x.ticks.min, x.ticks.max, x.ticks.minRotation,
+        x.ticks.maxRotation, x.ticks.display, x.ticks.stepSize, x.ticks.autoSkip],
+      xLabels: [20, 30, 50, 70, 100, 200, 1000, 5000, 20000].map((v, i, all) => x.ticks.callback(v, i, all)),
+      localeLabels: [1000, 5000, 20000].map((v) => v.toLocaleString()),
+      levelA: [a.id, a.position, a.ticks.min, a.ticks.max, a.ticks.stepSize],
+      levelB: [b.id, b.position, b.ticks.min, b.ticks.max, b.ticks.stepSize],
+      grids: [x.gridLines.color, x.gridLines.zeroLineColor, a.gridLines.color, a.gridLines.zeroLineColor],
+      secondaryBg: getComputedStyle(document.body).getPropertyValue('--bs-secondary-bg').trim(),
+    };
+  });
+  assert.equal(config.type, 'line');
+  assert.deepEqual(config.datasets, [
+    [0, 1, 0, 0.5, 'A', 0, true, 'round'],
+    [-1, false, 0, 0.5, 'A', 0, true, 'round'],
+    [-3, 'end', 0, 0.5, 'A', 0, true, 'round'],
+    [-4, false, 3, 0.5, 'B', 0, true, 'round'],
+    [-5, 'start', 0, 0, 'A', 0, true, 'round'],
+    [-5, 'start', 0, 0, 'A', 0, true, 'round'],
+  ]);
+  const clear = 'rgba(0, 0, 0, 0.0)';
+  const grey = 'rgba(128,128,128,0.5)';
+  assert.deepEqual(config.colours.map((c, i) => (i === 3 ? c[0] : c)), [
+    [clear, 'rgb(255,67,205)'], [clear, 'rgba(255,205,67,0.3)'], [clear, 'rgb(255,205,67)'], 'rgb(55,55,55)',
+    ['rgba(0,0,0,0)', grey], ['rgba(0,0,0,0)', grey],
+  ]);
+  assert.deepEqual(config.areas, [
+    [[20, -120], [20, 0], [20, 0], [20, -120]], [[20000, -120], [20000, 0], [20000, 0], [20000, -120]]]);
+  assert.deepEqual(config.options, [0, 'linear', true, false, false, false]);
+  assert.deepEqual(config.xAxis, [true, 'logarithmic', 20, 20000, 45, 45, true, 1000, false]);
+  // Labels only at 1, 2 and 5 times a power of ten and at both ends, in the locale's format.
+  assert.deepEqual(config.xLabels, ['20', '', '50', '', '100', '200', ...config.localeLabels]);
+  assert.deepEqual(config.levelA, ['A', 'left', -60, 0, 1]);
+  assert.deepEqual(config.levelB, ['B', 'right', -30, 30, 1]);
+  assert.deepEqual(config.grids, Array(4).fill(config.secondaryBg));
+  await editor.close();
+});

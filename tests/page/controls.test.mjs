@@ -152,22 +152,29 @@ test('shown text, limit links and typed values', async () => {
   assert.equal(await page.inputValue('#lowerfreq'), '10000');
   await editor.takeSent();
 
-  // Typed values with no normalised value are never sent; the text returns to the value in force.
+  // Typed values: one with no normalised value is never sent and the text returns to the value
+  // in force; an empty text counts as 0 in the unit, clamped into the range (the upper limit
+  // stops at the lower limit in force).
   await editor.plugin(spvfdCall(1, normalise(p(1), 50)));
   // (The loss of focus after Enter applies the shown text, which may snap the value in force
-  // to its step; that is the only value allowed out.)
-  const refused = [
-    { input: '#lowerfreq', id: 1, text: '-5', shows: 50 },
-    { input: '#lowerfreq', id: 1, text: '', shows: 50 },
-    { input: '#b1freq', id: 10, text: '-100', shows: 632.5 },
+  // to its step; that is the only other value allowed out.)
+  const typed = [
+    { input: '#lowerfreq', id: 1, text: '-5', shows: '50', value: normalise(p(1), 50), sends: false },
+    { input: '#b1freq', id: 10, text: '-100', shows: '632.5', value: normalise(p(10), 632.5), sends: false },
+    { input: '#upperfreq', id: 2, text: '', shows: '50', value: normalise(p(2), 50), sends: true },
+    { input: '#lowerfreq', id: 1, text: '', shows: '20', value: 0, sends: true },
+    { input: '#attack', id: 5, text: '', shows: '10', value: 0, sends: true },
+    { input: '#b1gain', id: 9, text: '', shows: '0', value: 0.5, sends: true },
   ];
-  for (const c of refused) {
+  for (const c of typed) {
     await page.fill(c.input, c.text);
     await page.press(c.input, 'Enter');
-    assert.equal(await page.inputValue(c.input), String(c.shows), `${c.input} after "${c.text}"`);
-    for (const m of await editor.takeSent()) {
+    assert.equal(await page.inputValue(c.input), c.shows, `${c.input} after "${c.text}"`);
+    const sent = await editor.takeSent();
+    assert.ok(!c.sends || sent.length > 0, `${c.input} after "${c.text}" sends its value`);
+    for (const m of sent) {
       assert.equal(m.paramIdx, c.id);
-      close(m.value, normalise(p(c.id), c.shows), 1e-12, `only the value in force for "${c.text}"`);
+      close(m.value, c.value, 1e-9, `value sent for "${c.text}" in ${c.input}`);
     }
   }
 

@@ -60,6 +60,21 @@ test('layout scales with the width; the chart is drawn in light and dark mode', 
   close(start.point[0], 30.24, 0.01, 'EQ point width');
   close(start.point[1], 30.24, 0.01, 'EQ point height');
 
+  // Both inline fonts load and are the ones in use: Oxanium for headings, Titillium Web for text.
+  const fonts = await page.evaluate(async () => {
+    // load() rejects when a font's data is not a usable font.
+    await Promise.all([...document.fonts].map((f) => f.load()));
+    return {
+      faces: [...document.fonts].map((f) => [f.family, f.weight, f.status]),
+      heading: getComputedStyle(document.querySelector('h3')).fontFamily,
+      body: getComputedStyle(document.querySelector('label')).fontFamily,
+    };
+  });
+  assert.deepEqual(fonts, {
+    faces: [['Oxanium', '400', 'loaded'], ['Titillium Web', '400', 'loaded']],
+    heading: 'Oxanium, sans-serif', body: '"Titillium Web", sans-serif',
+  });
+
   assert.equal(await countColour(page, [255, 67, 205]), 0, 'no spectrum before a frame');
   await editor.openingSequence();
   await editor.plugin(samfdCall(90, FRAME));
@@ -79,11 +94,12 @@ test('layout scales with the width; the chart is drawn in light and dark mode', 
     smooth: document.freqChart.data.datasets[1].backgroundColor,
     eq: document.freqChart.data.datasets[3].borderColor,
     makerLogo: getComputedStyle(document.querySelector('footer .tavrik-logo')).filter,
+    makerOpacity: getComputedStyle(document.querySelector('#aboutModal .tavrik-logo')).opacity,
     productLogo: getComputedStyle(document.querySelector('footer .plug-logo')).filter,
   }));
   assert.deepEqual(dark, {
     theme: 'dark', smooth: 'rgba(255,67,205,0.3)', eq: 'rgb(200,200,200)',
-    makerLogo: 'invert(1)', productLogo: 'none',
+    makerLogo: 'invert(1)', makerOpacity: '0.5', productLogo: 'none',
   });
   // Colours change through short transitions: let them finish first.
   await page.waitForFunction(() => document.getAnimations().length === 0);

@@ -118,20 +118,56 @@ test('About dialog: information as text, colour mode sent once per change', asyn
   await editor.close();
 });
 
-test('automatic colour mode follows the system scheme', async () => {
+// Switches the emulated system scheme and waits until the page's own listener has run (change
+// events go to the media query lists in the order they were made; the page's came first).
+async function switchScheme(page, colorScheme) {
+  await page.evaluate(() => {
+    window.__schemeChanged = false;
+    matchMedia('(prefers-color-scheme: dark)').addEventListener('change', () => { window.__schemeChanged = true; },
+      { once: true });
+  });
+  await page.emulateMedia({ colorScheme });
+  await page.waitForFunction(() => window.__schemeChanged);
+}
+
+test('colour modes; the system scheme counts only in the automatic mode', async () => {
   const editor = await browser.open({ colorScheme: 'dark' });
   const { page } = editor;
-  const theme = () => page.getAttribute('html', 'data-bs-theme');
-  assert.equal(await theme(), 'light', 'the markup starts light');
+  const state = () => page.evaluate(() => {
+    const scales = document.freqChart.options.scales;
+    return {
+      theme: document.documentElement.getAttribute('data-bs-theme'),
+      grids: [scales.xAxes[0].gridLines.color, scales.yAxes[0].gridLines.color],
+      secondaryBg: getComputedStyle(document.body).getPropertyValue('--bs-secondary-bg').trim(),
+    };
+  });
+  assert.equal((await state()).theme, 'light', 'the markup starts light');
   await editor.openingSequence({ info: { dark: 0 } });
-  assert.equal(await theme(), 'dark');
-  await page.emulateMedia({ colorScheme: 'light' });
-  await page.waitForFunction(() => document.documentElement.getAttribute('data-bs-theme') === 'light');
-  await editor.plugin(samfdCall(-2, plugInfoText({ dark: 2 })));
-  assert.equal(await theme(), 'dark');
-  await page.emulateMedia({ colorScheme: 'light' });
-  await editor.plugin(samfdCall(-2, plugInfoText({ dark: '1' })));
-  assert.equal(await theme(), 'light');
+  const steps = [
+    { scheme: 'light', theme: 'light' },
+    { scheme: 'dark', theme: 'dark' },
+    { dark: 2, theme: 'dark' },
+    { scheme: 'light', theme: 'dark' },
+    { dark: '1', theme: 'light' },
+    { scheme: 'dark', theme: 'light' },
+    { dark: 5, theme: 'light' },       // another mode leaves the theme as it is
+    { dark: '0', theme: 'dark' },
+  ];
+  for (const s of steps) {
+    if (s.scheme) {
+      await switchScheme(page, s.scheme);
+    } else {
+      await editor.plugin(samfdCall(-2, plugInfoText({ dark: s.dark })));
+    }
+    const now = await state();
+    const what = JSON.stringify(s);
+    assert.equal(now.theme, s.theme, what);
+    // The grid lines of the frequency axis and level axis "A" take the mode's colour.
+    if (s.dark !== undefined) {
+      assert.deepEqual(now.grids, [now.secondaryBg, now.secondaryBg], what);
+    }
+  }
+  assert.deepEqual(editor.errors, []);
   await editor.close();
 });
 

@@ -101,6 +101,8 @@ void BM_EngineProcess(benchmark::State& state, Settings settings) {
 
 constexpr auto kFast = Dsp::GlidePath::Fast;
 constexpr auto kLiteral = Dsp::GlidePath::Literal;
+// No band may cut: what the FIFO, the analysis and the assignment cost alone.
+BENCHMARK_CAPTURE(BM_EngineProcess, analysis_only, Settings{0, 30, kFast})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EngineProcess, defaults_fast, Settings{20, 30, kFast})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EngineProcess, defaults_literal, Settings{20, 30, kLiteral})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EngineProcess, filters50_fast, Settings{50, 30, kFast})->Unit(benchmark::kMicrosecond);

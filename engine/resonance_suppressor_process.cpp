@@ -55,25 +55,30 @@ void ResonanceSuppressor::Analyse() {
   // Window the FIFO, oldest sample first. The input is real: an even size
   // takes the real transform, which gives the same bins in half the time.
   const std::size_t older = n - fifoStart;
+  const double* __restrict oldest = fifo.data() + fifoStart;
+  const double* __restrict newest = fifo.data();  // continues the oldest after older samples
+  const double* __restrict win = window.data();
   if (fft.HasRealTransform()) {
-    for (std::size_t i = 0; i < older; ++i) fftInput[i] = static_cast<float>(fifo[fifoStart + i] * window[i]);
-    for (std::size_t i = older; i < n; ++i) fftInput[i] = static_cast<float>(fifo[i - older] * window[i]);
+    float* __restrict in = fftInput.data();
+    for (std::size_t i = 0; i < older; ++i) in[i] = static_cast<float>(oldest[i] * win[i]);
+    for (std::size_t i = 0; i < fifoStart; ++i) in[older + i] = static_cast<float>(newest[i] * win[older + i]);
     fft.ForwardReal(fftInput.data(), fftOutput.data());
   } else {
-    for (std::size_t i = 0; i < older; ++i)
-      fftBuffer[i] = {static_cast<float>(fifo[fifoStart + i] * window[i]), 0.0f};
-    for (std::size_t i = older; i < n; ++i) fftBuffer[i] = {static_cast<float>(fifo[i - older] * window[i]), 0.0f};
+    for (std::size_t i = 0; i < older; ++i) fftBuffer[i] = {static_cast<float>(oldest[i] * win[i]), 0.0f};
+    for (std::size_t i = 0; i < fifoStart; ++i)
+      fftBuffer[older + i] = {static_cast<float>(newest[i] * win[older + i]), 0.0f};
     fft.Forward(fftBuffer.data(), fftOutput.data());
   }
 
   const tl::DetectionRange range = GetDetectionRange();
 
   const double scale = 2.0 / (static_cast<double>(fftSize) * 0.5);
+  const std::complex<float>* __restrict spectrum = fftOutput.data();
+  float* __restrict plain = magnitudes.data();
   for (std::size_t k = 0; k < half; ++k) {
-    const float re = fftOutput[k].real();
-    const float im = fftOutput[k].imag();
-    const float m = std::sqrt(re * re + im * im);
-    magnitudes[k] = static_cast<float>(static_cast<double>(m) * scale);
+    const float re = spectrum[k].real();
+    const float im = spectrum[k].imag();
+    plain[k] = static_cast<float>(static_cast<double>(std::sqrt(re * re + im * im)) * scale);
   }
 
   // Moving average of the plain magnitudes: bins j - h .. j + h - 1, divided

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/resonance_suppressor.h"
@@ -226,6 +227,28 @@ TEST_F(EngineBehaviour, BandBelowHalfADecibelIsRetunedAgainInTheSameAnalysis) {
   EXPECT_EQ(engine.GetBand(0).filter.getFreq(), 3000);
   EXPECT_GT(engine.GetBand(0).level, 0.0);
   EXPECT_EQ(engine.GetBand(1).level, 0.0);
+}
+
+TEST_F(EngineBehaviour, FastGlideStaysWithinANanoOfTheLiteralPath) {
+  ResonanceSuppressor literal;
+  literal.SetFftSize(8192);
+  literal.SetSampleRate(44100);
+  literal.SetAveragingBins(10);
+  literal.SetNumFilters(20);
+  literal.SetFiltersQ(8.0);
+  literal.SetGainReduction(1.0);
+  literal.SetGlidePath(Dsp::GlidePath::Literal);
+  const std::vector<Sine> sines = {{kBin186Hz, 0.5}, {3000.0, 0.3}, {250.0, 0.4}};
+  double worst = 0.0;
+  for (int b = 0; b < 200; ++b) {
+    Block(512, sines, 0.05);
+    std::vector<double> l = in[0], r = in[1];
+    double* buffers[] = {l.data(), r.data()};
+    literal.Process(buffers, 512);
+    for (std::size_t i = 0; i < l.size(); ++i) worst = std::max(worst, std::fabs(l[i] - out[0][i]));
+  }
+  EXPECT_GT(CountActive(), 2);
+  EXPECT_LT(worst, 1e-9);
 }
 
 TEST_F(EngineBehaviour, HundredSampleBlocksAnalyseEveryThirdBlock) {

@@ -25,6 +25,8 @@ TEST(FastSinCos, WorkedValues) {
       {"pi/4", kPi / 4, 0.7078125, 5e-8, 0.7078125, 5e-8},
       {"pi/6", kPi / 6, 0.5, 3e-9, 0.8666667, 5e-8},
       {"4.0 wraps to 4 - 2pi", 4.0, -0.7575591, 5e-8, -0.6542335, 5e-8},
+      // Below -pi the wrap adds 2pi: the sine mirrors that of 4.0.
+      {"-4.0 wraps to 2pi - 4", -4.0, 0.7575591, 5e-8, -0.6542335, 5e-8},
       // One wrap only: the parabola is evaluated at 3pi (sine) and 1.5pi (cosine).
       {"5pi", 5 * kPi, -148.2, 1e-5, -4.35, 1e-6},
   };

@@ -117,6 +117,30 @@ TEST(SmoothedFilterDesign, NewTargetMidGlideRestartsFromTheValuesReached) {
   EXPECT_EQ(f.getTransitionParams()[2], -3.0);
 }
 
+// Entries past the design's parameter count do not glide, but the end of a
+// transition copies all eight.
+TEST(SmoothedFilterDesign, EndOfTransitionCopiesAllEightParameters) {
+  for (GlidePath path : kPaths) {
+    BandShelfFilter f(100);
+    f.setGlidePath(path);
+    Params p = bandShelfParams(1000, -6);
+    p[6] = 5.0;
+    f.setParams(p);
+    EXPECT_EQ(f.getTransitionParams()[6], 5.0);
+    p[2] = -9;
+    p[6] = 7.0;
+    p[7] = -1.0;
+    f.setParams(p);
+    std::vector<double> buffer = dsp_test::noise(100);
+    process(f, buffer, 0, 99);
+    EXPECT_EQ(f.getTransitionParams()[6], 5.0);
+    EXPECT_EQ(f.getTransitionParams()[7], 0.0);
+    process(f, buffer, 99, 1);
+    EXPECT_EQ(f.getRemainingSamples(), 0);
+    for (int i = 0; i < kMaxParams; ++i) EXPECT_EQ(f.getTransitionParams()[i], p[i]) << i;
+  }
+}
+
 TEST(SmoothedFilterDesign, ResetClearsTheStateAndKeepsTheTransition) {
   BandShelfFilter fed(1323);
   BandShelfFilter silent(1323);
@@ -283,13 +307,18 @@ double coefficientError(const Biquad& a, const Biquad& b) {
 }
 
 TEST(SmoothedFilterDesign, FastGlideStaysWithinTheToleranceOfTheLiteralGlide) {
+  // The transition is 30 ms: 1323 samples at 44.1 kHz, 11520 at 384 kHz,
+  // where the recurrence runs longest within one block.
   const struct {
     double sampleRate, frequency, bandwidth, fromGain, toGain;
-  } cases[] = {{44100, 1000, 1.142156429781392, -6, -12},
-               {44100, 60, 0.13251215537806119, 0, -30},
-               {48000, 15000, 2.142156429781392, -30, 0},
-               {96000, 40000, 1.142156429781392, -1e-3, -18},
-               {22050, 8000, 1.142156429781392, 12, -24}};
+    int samples;
+  } cases[] = {{44100, 1000, 1.142156429781392, -6, -12, 1323},
+               {44100, 60, 0.13251215537806119, 0, -30, 1323},
+               {48000, 15000, 2.142156429781392, -30, 0, 1440},
+               {96000, 40000, 1.142156429781392, -1e-3, -18, 2880},
+               {22050, 8000, 1.142156429781392, 12, -24, 661},
+               {384000, 21000, 0.13251215537806119, 18, -60, 11520},
+               {44100, 22000, 0.13251215537806119, -60, 0, 1323}};
   for (const auto& c : cases) {
     Params from;
     from[0] = c.sampleRate;
@@ -298,15 +327,16 @@ TEST(SmoothedFilterDesign, FastGlideStaysWithinTheToleranceOfTheLiteralGlide) {
     from[3] = c.bandwidth;
     Params to = from;
     to[2] = c.toGain;
-    const std::vector<Biquad> literal = glideCoefficients(GlidePath::Literal, from, to, 1323, 1323);
-    const std::vector<Biquad> exact = glideCoefficients(GlidePath::Exact, from, to, 1323, 1323);
-    const std::vector<Biquad> fast = glideCoefficients(GlidePath::Fast, from, to, 1323, 1323);
+    const std::vector<Biquad> literal = glideCoefficients(GlidePath::Literal, from, to, c.samples, c.samples);
+    const std::vector<Biquad> exact = glideCoefficients(GlidePath::Exact, from, to, c.samples, c.samples);
+    const std::vector<Biquad> fast = glideCoefficients(GlidePath::Fast, from, to, c.samples, c.samples);
     double worst = 0.0;
     for (std::size_t j = 0; j < literal.size(); ++j) {
       ASSERT_EQ(coefficientError(literal[j], exact[j]), 0.0) << j;
       worst = std::max(worst, coefficientError(literal[j], fast[j]));
     }
     EXPECT_LT(worst, 1e-9) << c.frequency << " Hz";
+    ASSERT_EQ(fast.size(), literal.size());
   }
 }
 
@@ -320,6 +350,43 @@ TEST(SmoothedFilterDesign, GlidesOfMoreThanTheGainAreLiteralOnEveryPath) {
     const std::vector<Biquad> other = glideCoefficients(path, from, to, 900, 512);
     for (std::size_t j = 0; j < literal.size(); ++j) ASSERT_EQ(coefficientError(literal[j], other[j]), 0.0);
   }
+}
+
+// Designs without a glide of their own filter bit for bit alike on every
+// path, whether their parameters move or only index 1 jumps.
+template <class Design>
+void expectEveryPathLikeTheLiteral(const Params& start, int moving, double movedValue, double index1) {
+  std::vector<double> reference;
+  for (GlidePath path : kPaths) {
+    SmoothedFilterDesign<Design, 1, DirectFormII> f(700);
+    f.setGlidePath(path);
+    std::vector<double> buffer = dsp_test::noise(2400, 9);
+    Params p = start;
+    f.setParams(p);
+    p[moving] = movedValue;
+    f.setParams(p);
+    process(f, buffer, 0, 600);
+    p[1] = index1;
+    f.setParams(p);  // restarts the glide; nothing but index 1 changes
+    process(f, buffer, 600, 300);
+    process(f, buffer, 900, 1500);
+    if (path == GlidePath::Literal) {
+      reference = buffer;
+    } else {
+      EXPECT_EQ(buffer, reference);
+    }
+  }
+}
+
+TEST(SmoothedFilterDesign, OtherDesignsFilterAlikeOnEveryGlidePath) {
+  expectEveryPathLikeTheLiteral<RBJ::Design::LowShelf>(Params{{44100, 1000, -6, 1}}, 2, 4, 1500);
+  expectEveryPathLikeTheLiteral<RBJ::Design::HighShelf>(Params{{44100, 1000, -6, 1}}, 3, 0.5, 1500);
+  expectEveryPathLikeTheLiteral<RBJ::Design::BandPass2>(Params{{44100, 1000, 1}}, 2, 0.3, 1500);
+  expectEveryPathLikeTheLiteral<RBJ::Design::BandStop>(Params{{44100, 1000, 1}}, 2, 0.3, 1500);
+  expectEveryPathLikeTheLiteral<RBJ::Design::AllPass>(Params{{44100, 1000, 1}}, 2, 3, 1500);
+  expectEveryPathLikeTheLiteral<RBJ::Design::BandShelf>(Params{{44100, 1000, -6, 1}}, 3, 0.5, 1500);
+  expectEveryPathLikeTheLiteral<Butterworth::Design::LowPass>(Params{{44100, 4, 1000}}, 2, 3000, 2);
+  expectEveryPathLikeTheLiteral<Butterworth::Design::BandShelf>(Params{{44100, 4, 1000, 700, -6}}, 4, -12, 5.5);
 }
 
 // Inputs that give non-finite coefficients must not crash anything.

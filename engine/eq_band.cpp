@@ -116,7 +116,7 @@ void eqBand::setSampleRate(int rate) {
 }
 
 void eqBand::setType(int t) {
-  type = t;
+  if (t >= 0 && t < kNumFilterTypes) type = t;
   applyFreq();
   applyQ();
   applyGain();

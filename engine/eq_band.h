@@ -40,7 +40,8 @@ class eqBand final {
   eqBand(const eqBand&) = delete;
   eqBand& operator=(const eqBand&) = delete;
 
-  // Selects the type and applies frequency, Q and gain to it.
+  // Selects the type and applies frequency, Q and gain to it. A value outside
+  // the table keeps the current type (and still re-applies).
   virtual void setType(int t);
   virtual void applyFreq();
   virtual void applyQ();
@@ -48,8 +49,9 @@ class eqBand final {
 
   // Rebuilds every filter object for the new rate and re-applies the settings.
   void setSampleRate(int rate);
-  // Stores the count only: no rebuild, nothing applied.
-  void setChannels(int count) { channels = count; }
+  // Stores the count only: no rebuild, nothing applied. Kept within 1 to 2,
+  // the channels the table holds.
+  void setChannels(int count) { channels = count < 1 ? 1 : (count > kMaxChannels ? kMaxChannels : count); }
   void setEnabled(bool on) { enabled = on; }
   void setStereoMode(int mode) { stereoMode = mode; }
   void setFreq(int hz);

@@ -231,6 +231,19 @@ TEST(EqBand, OneChannelLeavesTheSecondBufferAndObjectsAlone) {
   EXPECT_EQ(b, original);
 }
 
+TEST(EqBand, OutOfTableTypeAndChannelCountAreKeptInside) {
+  eqBand band;
+  band.setType(kRbjLowShelf);
+  band.setType(12);
+  EXPECT_EQ(band.getType(), kRbjLowShelf);
+  band.setType(-1);
+  EXPECT_EQ(band.getType(), kRbjLowShelf);
+  band.setChannels(3);
+  EXPECT_EQ(band.getChannels(), 2);
+  band.setChannels(0);
+  EXPECT_EQ(band.getChannels(), 1);
+}
+
 TEST(EqBand, ZeroFramesChangeNothing) {
   eqBand band;
   band.setGain(-6.0);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/moving_average.h"
 #include "engine/resonance_suppressor.h"
 
 namespace {
@@ -81,34 +82,7 @@ void ResonanceSuppressor::Analyse() {
     plain[k] = static_cast<float>(static_cast<double>(std::sqrt(re * re + im * im)) * scale);
   }
 
-  // Moving average of the plain magnitudes: bins j - h .. j + h - 1, divided
-  // by averagingBins + 1 whatever the count summed. Each sum runs in
-  // ascending k; where the window lies inside the spectrum the bins are summed
-  // side by side (same order per bin, so the same values, but vectorised).
-  const int h = std::max(averagingBins / 2, 0);
-  const int bins = static_cast<int>(half);
-  const float divisor = static_cast<float>(averagingBins + 1);
-  const int innerFirst = std::min(h, bins);
-  const int innerLast = std::min(bins - h, bins - 1);  // inclusive
-  auto edgeSum = [&](int j) {
-    const int lo = std::max(j - h, 0);
-    const int hi = std::min(j + h, bins);
-    float sum = 0.0f;
-    for (int k = lo; k < hi; ++k) sum += magnitudes[static_cast<std::size_t>(k)];
-    return sum;
-  };
-  if (innerFirst <= innerLast) {
-    float* acc = smoothed.data();
-    const float* mag = magnitudes.data();
-    std::fill(acc + innerFirst, acc + innerLast + 1, 0.0f);
-    for (int offset = -h; offset < h; ++offset)
-      for (int j = innerFirst; j <= innerLast; ++j) acc[j] += mag[j + offset];
-    for (int j = innerFirst; j <= innerLast; ++j) acc[j] /= divisor;
-    for (int j = 0; j < innerFirst; ++j) smoothed[static_cast<std::size_t>(j)] = edgeSum(j) / divisor;
-    for (int j = innerLast + 1; j < bins; ++j) smoothed[static_cast<std::size_t>(j)] = edgeSum(j) / divisor;
-  } else {
-    for (int j = 0; j < bins; ++j) smoothed[static_cast<std::size_t>(j)] = edgeSum(j) / divisor;
-  }
+  tl::MovingAverage(magnitudes.data(), static_cast<int>(half), averagingBins, smoothed.data());
 
   peaks.Clear();
   for (int i = range.kLow; i < range.kHigh; ++i) {

@@ -10,6 +10,7 @@
 
 #include "engine/analysis_steps.h"
 #include "engine/fft.h"
+#include "engine/moving_average.h"
 #include "engine_test_support.h"
 
 namespace {
@@ -46,6 +47,31 @@ TEST(ForwardFft, RealAndComplexTransformsAgree) {
   odd.Prepare(7);
   EXPECT_FALSE(odd.HasRealTransform());
   EXPECT_THROW(odd.Prepare(0), std::invalid_argument);
+}
+
+TEST(MovingAverage, SumsTheWindowInAscendingOrderAndDividesByCountPlusOne) {
+  engine_test::Noise noise(8);
+  for (int bins : {4096, 37, 5, 1}) {
+    std::vector<float> in(static_cast<std::size_t>(bins));
+    for (float& v : in) v = static_cast<float>(std::fabs(noise.Next()) * 0.3);
+    for (int averaging : {10, 3, 2, 50, 1, 0}) {
+      std::vector<float> out(in.size(), -1.0f);
+      tl::MovingAverage(in.data(), bins, averaging, out.data());
+      const int h = averaging / 2;
+      for (int j = 0; j < bins; ++j) {
+        float sum = 0.0f;
+        for (int k = std::max(j - h, 0); k < std::min(j + h, bins); ++k) sum += in[static_cast<std::size_t>(k)];
+        ASSERT_EQ(out[static_cast<std::size_t>(j)], sum / static_cast<float>(averaging + 1))
+            << "bins " << bins << " averaging " << averaging << " bin " << j;
+      }
+    }
+  }
+  // Worked: averaging 10 sums bins j-5 .. j+4 and divides by 11.
+  std::vector<float> ones(64, 1.0f), out(64);
+  tl::MovingAverage(ones.data(), 64, 10, out.data());
+  EXPECT_EQ(out[30], 10.0f / 11.0f);
+  EXPECT_EQ(out[0], 5.0f / 11.0f);
+  EXPECT_EQ(out[63], 6.0f / 11.0f);
 }
 
 TEST(DetectionRange, LimitsToBins) {

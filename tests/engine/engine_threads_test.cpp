@@ -44,6 +44,7 @@ TEST(EngineThreads, ProcessSettersAndCurvesRunTogether) {
       engine_test::Synthesize(l.data(), n, time, 48000, sines, &noise, 0.1);
       engine_test::Synthesize(r.data(), n, time, 48000, sines, &noise, 0.1);
       time += n;
+      if (b == 100) engine.SetSampleRate(44100);  // rebuilds every band while the curves run
       if (b == 150) engine.SetChannels(1);
       if (b == 200) engine.SetChannels(2);
       double* buffers[] = {l.data(), r.data()};

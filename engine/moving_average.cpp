@@ -1,0 +1,58 @@
+#include "engine/moving_average.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tl {
+
+namespace {
+
+// Four lanes, each summing its own bin in the same order as the scalar loop:
+// the same values, four bins at a time.
+typedef float Lanes __attribute__((vector_size(16)));
+
+inline Lanes Load(const float* p) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline void Store(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+
+}  // namespace
+
+void MovingAverage(const float* in, int bins, int averagingBins, float* out) {
+  const int h = std::max(averagingBins / 2, 0);
+  const float divisor = static_cast<float>(averagingBins + 1);
+  auto scalar = [&](int j) {
+    const int lo = std::max(j - h, 0);
+    const int hi = std::min(j + h, bins);
+    float sum = 0.0f;
+    for (int k = lo; k < hi; ++k) sum += in[k];
+    out[j] = sum / divisor;
+  };
+
+  // Bins whose whole window lies inside the spectrum: h <= j <= bins - h.
+  const int first = std::min(h, bins);
+  const int last = std::min(bins - h, bins - 1);
+  int j = 0;
+  for (; j < first; ++j) scalar(j);
+  const Lanes div = {divisor, divisor, divisor, divisor};
+  for (; j + 16 <= last + 1; j += 16) {
+    Lanes a = {}, b = {}, c = {}, d = {};
+    const float* p = in + j - h;
+    for (int k = 0; k < 2 * h; ++k) {
+      a += Load(p + k);
+      b += Load(p + k + 4);
+      c += Load(p + k + 8);
+      d += Load(p + k + 12);
+    }
+    Store(out + j, a / div);
+    Store(out + j + 4, b / div);
+    Store(out + j + 8, c / div);
+    Store(out + j + 12, d / div);
+  }
+  for (; j < bins; ++j) scalar(j);
+}
+
+}  // namespace tl

@@ -1,0 +1,12 @@
+// Moving average of a magnitude spectrum as the detection uses it.
+#pragma once
+
+namespace tl {
+
+// out[j] = (sum of in[k] for max(j - h, 0) <= k < min(j + h, bins)) / (averagingBins + 1)
+// with h = averagingBins / 2: the sum covers 2h bins (fewer at the ends), is
+// accumulated in single precision in ascending k, and the divisor does not
+// depend on the count summed.
+void MovingAverage(const float* in, int bins, int averagingBins, float* out);
+
+}  // namespace tl

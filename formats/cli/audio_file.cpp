@@ -72,7 +72,7 @@ AudioReader::AudioReader(const std::string& path, const std::string& role) : mPa
     throw RuntimeFailure("cannot read " + role + " '" + path + "': " + std::strerror(errno));
   if (S_ISDIR(status.st_mode))
     throw RuntimeFailure("cannot read " + role + " '" + path + "': it is a folder");
-  if (status.st_size == 0)
+  if (S_ISREG(status.st_mode) && status.st_size == 0)
     throw RuntimeFailure(role + " '" + path + "' is empty");
 
   SF_INFO info{};

@@ -15,7 +15,7 @@ constexpr double kToneFundamental = 196.0;
 constexpr int kTonePartials = 6;
 constexpr double kResonanceBandwidthHz = 3.0;  // a few FFT bins at most
 constexpr double kNoiseRms = 0.05;      // about -26 dBFS
-constexpr double kResonanceRms = 0.1;  // each
+constexpr double kResonanceRms = 0.06;  // each; the sum peaks near 0.6
 constexpr double kToneAmplitude = 0.04;
 constexpr double kFadeSeconds = 0.01;
 

@@ -162,16 +162,20 @@ struct BandShelf : RBJ::BandShelf {
   void setParams(const Params& p) { setup(p[0], p[1], p[2], p[3]); }
 
   // Transition set-up (see GlidePath). While only the gain moves (sample
-  // rate and bandwidth steps of exactly 0; the frequency never glides), the
-  // angle, its sine and cosine and alpha stay the same for the whole block.
+  // rate and bandwidth do not change when their step is added; the frequency
+  // never glides), the angle, its sine and cosine and alpha stay the same for
+  // the whole block. A glide restarted every block leaves the bandwidth a few
+  // ulps short of its target with a step too small to move it, so the test is
+  // whether adding the step changes the value, not whether the step is 0.
   template <class Fn>
   DSP_INLINE_GLIDE void glide(Params& reached, const Params& target, const double* step, int numSamples, GlidePath path, Fn&& fn) {
-    if (path == GlidePath::Literal || step[0] != 0.0 || step[3] != 0.0 || !std::isfinite(step[2])) {
+    if (path == GlidePath::Literal || reached[0] + step[0] != reached[0] || reached[3] + step[3] != reached[3] ||
+        !std::isfinite(step[2])) {
       literalGlide(*this, reached, target, step, numSamples, fn);
       return;
     }
     if (numSamples <= 0) return;
-    // Adding a zero step once leaves the same values as adding it per sample.
+    // A step that does not move the value leaves the same value however often it is added.
     reached[0] += step[0];
     reached[3] += step[3];
     reached[1] = target[1];

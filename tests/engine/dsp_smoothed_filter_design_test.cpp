@@ -352,6 +352,36 @@ TEST(SmoothedFilterDesign, GlidesOfMoreThanTheGainAreLiteralOnEveryPath) {
   }
 }
 
+// The engine retargets the gain every block, so a bandwidth glide never ends:
+// it stops a few ulps short with a step too small to move it. From then on
+// the cached glide paths must still match the literal one.
+TEST(SmoothedFilterDesign, GainRetargetedEveryBlockAfterABandwidthChangeMatchesTheLiteralGlide) {
+  std::vector<double> reference;
+  for (GlidePath path : kPaths) {
+    BandShelfFilter f(1323);
+    f.setGlidePath(path);
+    std::vector<double> buffer = dsp_test::noise(512 * 60, 3);
+    Params p = bandShelfParams(1000, -3);
+    f.setParams(p);
+    p[3] = 0.13251215537806119;
+    f.setParams(p);
+    for (int block = 0; block < 60; ++block) {
+      p[2] = -3.0 - 0.25 * (block % 7);
+      f.setParams(p);
+      process(f, buffer, block * 512, 512);
+    }
+    if (path == GlidePath::Literal) {
+      reference = buffer;
+    } else if (path == GlidePath::Exact) {
+      EXPECT_EQ(buffer, reference);
+    } else {
+      double worst = 0.0;
+      for (std::size_t i = 0; i < buffer.size(); ++i) worst = std::max(worst, std::fabs(buffer[i] - reference[i]));
+      EXPECT_LT(worst, 1e-9);
+    }
+  }
+}
+
 // Designs without a glide of their own filter bit for bit alike on every
 // path, whether their parameters move or only index 1 jumps.
 template <class Design>

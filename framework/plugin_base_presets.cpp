@@ -159,7 +159,8 @@ int IPluginBase::UnserializePresets(const IByteChunk& chunk, int startPos)
       pos = UnserializeState(chunk, pos);
       SerializeState(preset.mChunk);
     }
-    if (pos < 0)
+    // A slot that ends past the bank's end was cut short.
+    if (pos < 0 || pos > chunk.Size())
     {
       RestoreParamValues(valuesBefore);
       return -1;

@@ -1,5 +1,9 @@
 // The plug-in's state: the 26 parameter values as length-prefixed JSON, read
 // back by name; the framework's plain list of doubles is read as a fallback.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 #include "plugin/tavrik_lumeq.h"
@@ -53,12 +57,12 @@ bool TavrikLumeq::SerializeState(iplug::IByteChunk& chunk) const
 
 // Returns:
 // - a state whose text parses as JSON: startPos + 4 + N (N the length field);
-// - otherwise, after the plain-list fallback: the position where that reader
-//   stopped (startPos + 208 for a full list), so readers that go on (the VST2
-//   bank, the VST3 bypass word) stay in step; -1 when no length field fits
-//   or the reader found no value; and startPos + 4 + N when the length field
-//   claims more bytes than the chunk holds, so that callers checking the end
-//   see the truncation.
+// - otherwise, after the plain-list fallback: the end of the plain list,
+//   startPos + 208, so that readers that go on (the VST2 bank, the VST3
+//   bypass word) stay in step; -1 when no length field fits or the list held
+//   no value. A state cut short reports an end past the chunk's end (the
+//   list's, or startPos + 4 + N when the length field claims more bytes than
+//   the chunk holds), so that callers that check the end refuse it.
 int TavrikLumeq::UnserializeState(const iplug::IByteChunk& chunk, int startPos)
 {
   std::string text;
@@ -84,5 +88,6 @@ int TavrikLumeq::UnserializeState(const iplug::IByteChunk& chunk, int startPos)
     return -1;
   if (textEnd > chunk.Size())
     return textEnd;
-  return plainEnd;
+  // The end of a whole list; past the chunk's end when the list was cut short.
+  return static_cast<int>(std::min<int64_t>(static_cast<int64_t>(startPos) + 8 * NParams(), INT_MAX));
 }

@@ -1,0 +1,232 @@
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine_settings.h"
+#include "plugin_test_support.h"
+
+namespace {
+
+using iplug::IByteChunk;
+
+IByteChunk StateChunk(const std::string& text)
+{
+  IByteChunk chunk;
+  chunk.PutStr(text);
+  return chunk;
+}
+
+std::string StateText(const IByteChunk& chunk, int startPos = 0)
+{
+  std::string text;
+  chunk.GetStr(text, startPos);
+  return text;
+}
+
+IByteChunk PlainList(const std::vector<double>& values)
+{
+  IByteChunk chunk;
+  for (const double v : values)
+    chunk.Put(&v);
+  return chunk;
+}
+
+class StateTest : public OpenedPluginTest
+{
+protected:
+  double Value(int idx) { return mHost->GetParameterValue(idx); }
+  void SetValue(int idx, double v) { Plug().GetParam(idx)->Set(v); }
+  std::vector<double> Values()
+  {
+    std::vector<double> v;
+    for (int i = 0; i < kNumParams; ++i)
+      v.push_back(Value(i));
+    return v;
+  }
+};
+
+TEST_F(StateTest, DefaultStateIsCompactSortedJson)
+{
+  IByteChunk chunk;
+  EXPECT_TRUE(Plug().SerializeState(chunk));
+  const std::string text = StateText(chunk);
+  int32_t length = 0;
+  chunk.Get(&length, 0);
+  EXPECT_EQ(static_cast<std::size_t>(length), text.size());
+  EXPECT_EQ(chunk.Size(), 4 + length);
+
+  const std::string begin =
+    R"({"params":[{"name":"Average num bins","value":10.0},{"name":"Lower limit","value":50.0})";
+  const std::string end = R"({"name":"Delta","value":0.0}],"version":"1.1.0"})";
+  EXPECT_EQ(text.substr(0, begin.size()), begin);
+  EXPECT_EQ(text.substr(text.size() - end.size()), end);
+  EXPECT_NE(text.find(R"({"name":"Filters Q","value":8.0},{"name":"Attack","value":100.0})"), std::string::npos);
+  // Compact, keys sorted: the library's own dump of the parsed text gives it back unchanged.
+  EXPECT_EQ(nlohmann::json::parse(text).dump(), text);
+  EXPECT_EQ(nlohmann::json::parse(text)["params"].size(), 26u);
+}
+
+TEST_F(StateTest, RoundTripReturnsTheEndOfTheText)
+{
+  const double values[] = {33, 123.456, 7777.7, 42, 3.3, 555.5, 4321, 12, 1, -6.5, 50.000114, 0.999999, 0,
+                           17.5, 200.120226, 4.9, 1, 0, 3000.005118, 0.5, 0, 18, 19999.9, 5, 1, 1};
+  for (int i = 0; i < kNumParams; ++i)
+    SetValue(i, values[i]);
+  const std::vector<double> saved = Values();
+
+  IByteChunk chunk;
+  const uint8_t junk[3] = {1, 2, 3};
+  chunk.PutBytes(junk, 3);
+  Plug().SerializeState(chunk);
+  const int n = chunk.Size() - 7;
+
+  auto other = MakeHost();
+  EXPECT_EQ(PlugOf(*other).UnserializeState(chunk, 3), 3 + 4 + n);
+  for (int i = 0; i < kNumParams; ++i)
+    EXPECT_EQ(other->GetParameterValue(i), saved[static_cast<std::size_t>(i)]) << i;
+  // The restore replays every value into the engine and the Delta flag.
+  EXPECT_EQ(PlugOf(*other).GetEngine().GetAveragingBins(), 33);
+  EXPECT_EQ(PlugOf(*other).GetEngine().GetPreEqFreq(0), 50);
+  EXPECT_TRUE(PlugOf(*other).GetDelta());
+}
+
+struct EntryCase
+{
+  const char* what;
+  std::string json;
+  int idx;
+  double expected;
+};
+
+TEST_F(StateTest, EntriesAreMatchedByNameSteppedClampedAndWrongOnesSkipped)
+{
+  const EntryCase cases[] = {
+    {"clamped", R"({"params":[{"name":"Attack","value":5}],"version":"1.1.0"})", kAttack, 10},
+    {"stepped", R"({"params":[{"name":"Average num bins","value":10.4}]})", kAverageBins, 10},
+    {"case counts", R"({"params":[{"name":"attack","value":100}]})", kAttack, 500},
+    {"later wins", R"({"params":[{"name":"Attack","value":200},{"name":"Attack","value":300}]})", kAttack, 300},
+    {"other version and keys", R"({"extra":[1,{}],"params":[{"name":"Attack","value":250}],"version":"0.1"})",
+     kAttack, 250},
+    {"integer", R"({"params":[{"value":-100,"name":"Pre Eq Band 2 Gain"}]})", kPreEqBand2Gain, -18},
+    {"between steps", R"({"params":[{"name":"Upper limit","value":1234.56}]})", kUpperLimit, 1234.56},
+    {"string value skipped", R"({"params":[{"name":"Attack","value":"100"},{"name":"Release","value":222}]})",
+     kRelease, 222},
+    {"string value keeps", R"({"params":[{"name":"Attack","value":"100"}]})", kAttack, 500},
+    {"bool value", R"({"params":[{"name":"Delta","value":true},{"name":"Attack","value":false}]})", kAttack, 500},
+    {"no value", R"({"params":[{"name":"Attack"},{"name":"Lower limit","value":123}]})", kLowerLimit, 123},
+    {"no name", R"({"params":[{"value":3},{"name":5,"value":1},7,null,[],{"name":"Filters Q","value":2}]})",
+     kFiltersQ, 2},
+    {"null value", R"({"params":[{"name":"Attack","value":null}]})", kAttack, 500},
+    {"params object", R"({"params":{"name":"Attack","value":200}})", kAttack, 500},
+    {"params number", R"({"params":3})", kAttack, 500},
+    {"null root", "null", kAttack, 500},
+    {"empty object", "{}", kAttack, 500},
+    {"empty params", R"({"params":[]})", kAttack, 500},
+    {"array root", R"([{"name":"Attack","value":200}])", kAttack, 500},
+  };
+  for (const EntryCase& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Plug().DefaultParamValues();
+    SetValue(kAttack, 500);
+    const IByteChunk chunk = StateChunk(c.json);
+    // Parsed JSON is never read as raw doubles: the end is always that of the text.
+    EXPECT_EQ(Plug().UnserializeState(chunk, 0), chunk.Size());
+    EXPECT_DOUBLE_EQ(Value(c.idx), c.expected);
+    EXPECT_DOUBLE_EQ(Value(kAverageBins), 10);  // the first eight bytes were not taken as a value
+  }
+}
+
+TEST_F(StateTest, EveryRestoreReplaysAllParameters)
+{
+  for (const char* json : {"null", "{}", R"({"params":[]})", R"({"params":[{"name":"x","value":1}]})"})
+  {
+    SCOPED_TRACE(json);
+    // Values set behind the engine's back reach it only through the replay.
+    SetValue(kNumFilters, 42);
+    SetValue(kPreEqBand4Freq, 777.7);
+    SetValue(kDelta, 1);
+    EXPECT_GE(Plug().UnserializeState(StateChunk(json), 0), 1);
+    EXPECT_EQ(Plug().GetEngine().GetNumFilters(), 42);
+    EXPECT_EQ(Plug().GetEngine().GetPreEqFreq(3), 777);
+    EXPECT_TRUE(Plug().GetDelta());
+    Plug().DefaultParamValues();
+  }
+}
+
+TEST_F(StateTest, TextThatDoesNotParseIsReadAsAPlainList)
+{
+  const struct
+  {
+    const char* text;
+  } cases[] = {{"1e999"}, {R"({"params":[{"name":"Attack","value":1e999}]})"}, {"{not json"},
+               {R"({"params":[]} trailing)"}, {"/* comment */ {}"}, {"\xff\xfe{}"}, {"{\"a\":\"\xc3\x28\"}"}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    Plug().DefaultParamValues();
+    const IByteChunk chunk = StateChunk(c.text);
+    // The end of a plain list, past the end of this short chunk: it was no whole list.
+    EXPECT_EQ(Plug().UnserializeState(chunk, 0), 208);
+  }
+}
+
+TEST_F(StateTest, PlainListsAndTheirPositions)
+{
+  std::vector<double> values(kNumParams);
+  for (int i = 0; i < kNumParams; ++i)
+    values[static_cast<std::size_t>(i)] = Plug().GetParam(i)->GetMin();
+  values[kAverageBins] = 7;
+  values[kAttack] = std::numeric_limits<double>::quiet_NaN();
+  values[kRelease] = std::numeric_limits<double>::infinity();
+  values[kFiltersQ] = -std::numeric_limits<double>::infinity();
+  IByteChunk chunk;
+  chunk.PutBytes("abcde", 5);
+  const IByteChunk plain = PlainList(values);
+  chunk.PutChunk(&plain);
+  const int32_t bypassWord = 1;
+  chunk.Put(&bypassWord);  // something that follows, as in a VST3 stream
+
+  SetValue(kAttack, 321);
+  SetValue(kRelease, 654);
+  SetValue(kFiltersQ, 6.5);
+  EXPECT_EQ(Plug().UnserializeState(chunk, 5), 5 + 208);
+  EXPECT_EQ(Value(kAverageBins), 7);
+  EXPECT_EQ(Value(kLowerLimit), 20);
+  EXPECT_EQ(Value(kPreEqBand1Gain), -18);
+  // Values that are not finite leave their parameters as they were.
+  EXPECT_EQ(Value(kAttack), 321);
+  EXPECT_EQ(Value(kRelease), 654);
+  EXPECT_EQ(Value(kFiltersQ), 6.5);
+  EXPECT_EQ(Plug().GetEngine().GetAveragingBins(), 7);
+}
+
+TEST_F(StateTest, ChunksWithoutAStateFail)
+{
+  const IByteChunk empty;
+  EXPECT_EQ(Plug().UnserializeState(empty, 0), -1);
+  const IByteChunk three(reinterpret_cast<const uint8_t*>("abc"), 3);
+  EXPECT_EQ(Plug().UnserializeState(three, 0), -1);
+  IByteChunk state;
+  Plug().SerializeState(state);
+  EXPECT_EQ(Plug().UnserializeState(state, state.Size() - 2), -1);
+  EXPECT_EQ(Plug().UnserializeState(state, -4), -1);
+  const IByteChunk zeros = PlainList({0.0});  // a length of 0 and four more bytes: no value to read
+  const IByteChunk four(zeros.GetData(), 4);
+  EXPECT_EQ(Plug().UnserializeState(four, 0), -1);
+}
+
+TEST_F(StateTest, TruncatedStateReportsItsClaimedEnd)
+{
+  IByteChunk full;
+  Plug().SerializeState(full);
+  const IByteChunk cut(full.GetData(), full.Size() - 10);
+  // Past the chunk's end, so callers that check the end refuse it.
+  EXPECT_EQ(Plug().UnserializeState(cut, 0), full.Size());
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "file_helpers.h"
+#include "plugin_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+uint32_t BigEndianAt(const std::string& bytes, std::size_t at)
+{
+  uint32_t v = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    v = (v << 8) | static_cast<uint8_t>(bytes[at + i]);
+  return v;
+}
+
+class UserPresetsTest : public OpenedPluginTest
+{
+protected:
+  fs::path Folder() const { return mHome.SettingsFolder(); }
+  std::string FolderText() const { return Folder().string(); }
+  double Value(int idx) { return mHost->GetParameterValue(idx); }
+};
+
+TEST_F(UserPresetsTest, SavedFileHasTheProgramLayout)
+{
+  ASSERT_TRUE(Plug().RestorePreset("Fix the kick"));
+  ASSERT_TRUE(Plug().SaveUserPreset("Mine"));
+  const std::string file = ReadText(Folder() / "Mine.fxp");
+
+  iplug::IByteChunk state;
+  Plug().SerializeState(state);
+  const std::string stateBytes(reinterpret_cast<const char*>(state.GetData()), static_cast<std::size_t>(state.Size()));
+  const std::size_t n = 8 + stateBytes.size();
+  ASSERT_EQ(file.size(), 60 + n);
+  EXPECT_EQ(file.substr(0, 4), "CcnK");
+  EXPECT_EQ(BigEndianAt(file, 4), 60 + n);
+  EXPECT_EQ(file.substr(8, 4), "FPCh");
+  EXPECT_EQ(BigEndianAt(file, 12), 1u);
+  EXPECT_EQ(BigEndianAt(file, 16), 0x55727946u);
+  EXPECT_EQ(BigEndianAt(file, 20), 10100u);
+  EXPECT_EQ(BigEndianAt(file, 24), 26u);
+  EXPECT_EQ(file.substr(28, 28), std::string("Fix the kick") + std::string(16, '\0'));
+  EXPECT_EQ(BigEndianAt(file, 56), n);
+  EXPECT_EQ(file.substr(60, 8), std::string("tffp\0\0\1\0", 8));
+  EXPECT_EQ(file.substr(68), stateBytes);
+}
+
+TEST_F(UserPresetsTest, LoadingRestoresValuesAndTheProgramName)
+{
+  ASSERT_TRUE(Plug().RestorePreset("Tom de-boxer"));
+  ASSERT_TRUE(Plug().SaveUserPreset("Mine"));
+
+  auto other = MakeHost();
+  other->Open();
+  TavrikLumeq& plug = PlugOf(*other);
+  ASSERT_EQ(plug.GetCurrentPresetIdx(), 0);
+  ASSERT_TRUE(plug.LoadUserPreset("Mine"));
+  for (int i = 0; i < kNumParams; ++i)
+    EXPECT_EQ(other->GetParameterValue(i), Value(i)) << i;
+  EXPECT_STREQ(plug.GetPresetName(0), "Tom de-boxer");
+  EXPECT_DOUBLE_EQ(plug.GetEngine().GetPreEqGain(0), -12.502326);
+
+  EXPECT_FALSE(plug.LoadUserPreset("Not there"));
+  WriteText(Folder() / "Foreign.fxp", "CcnK and then nothing useful at all, not even the right unique ID....");
+  EXPECT_FALSE(plug.LoadUserPreset("Foreign"));
+  EXPECT_STREQ(plug.GetPresetName(0), "Tom de-boxer");
+}
+
+TEST_F(UserPresetsTest, NamesThatWouldLeaveTheFolderAreRefused)
+{
+  const std::string unsafe[] = {"../escape", "a/b", "/abs", "a\\b", "..", ".", std::string("a\0b", 3),
+                                "line\nbreak", "tab\t", "\x7f", "\x1b[0m"};
+  for (const std::string& name : unsafe)
+  {
+    std::string path = "untouched";
+    EXPECT_FALSE(Plug().UserPresetPath(name, path)) << name;
+    EXPECT_EQ(path, "untouched");
+    EXPECT_FALSE(Plug().SaveUserPreset(name));
+    EXPECT_FALSE(Plug().LoadUserPreset(name));
+  }
+  EXPECT_TRUE(FolderEntries(Folder()).empty());
+  EXPECT_TRUE(FolderEntries(mHome.Path()) == std::vector<std::string>{"TavrikLumeq"});
+}
+
+TEST_F(UserPresetsTest, FineNamesStayByteExact)
+{
+  const std::string names[] = {"Mine", "", " spaced  out ", "Caf\xc3\xa9", "Caf\xe9", "...x", "a.fxp"};
+  for (const std::string& name : names)
+  {
+    std::string path;
+    ASSERT_TRUE(Plug().UserPresetPath(name, path)) << name;
+    EXPECT_EQ(path, FolderText() + "/" + name + ".fxp");
+    EXPECT_TRUE(Plug().SaveUserPreset(name)) << name;
+    EXPECT_TRUE(fs::is_regular_file(path)) << name;
+  }
+  Plug().ScanUserPresets();
+  const std::vector<std::string>& listed = Plug().GetUserPresetNames();
+  EXPECT_EQ(std::multiset<std::string>(listed.begin(), listed.end()),
+            std::multiset<std::string>(std::begin(names), std::end(names)));
+}
+
+TEST_F(UserPresetsTest, ScanListsFilesEndingInFxpOnly)
+{
+  for (const char* name : {"a.fxp", "b.FXP", "c.fxp.bak", "d", ".fxp", "fxp", "Mine.fxp.tmp1-0"})
+    WriteText(Folder() / name, "x");
+  fs::create_directory(Folder() / "e.fxp");
+  fs::create_directory(Folder() / "sub");
+  WriteText(Folder() / "sub" / "deeper.fxp", "x");
+
+  Plug().ScanUserPresets();
+  const std::vector<std::string>& names = Plug().GetUserPresetNames();
+  EXPECT_EQ(std::multiset<std::string>(names.begin(), names.end()), (std::multiset<std::string>{"a", "", "e"}));
+
+  // The platform's listing order, not sorted.
+  std::vector<std::string> listing;
+  for (const std::string& entry : FolderEntries(Folder()))
+    if (entry == "a.fxp" || entry == ".fxp" || entry == "e.fxp")
+      listing.push_back(entry.substr(0, entry.size() - 4));
+  EXPECT_EQ(names, listing);
+}
+
+TEST_F(UserPresetsTest, NamesThatAreNotUtf8AreListedAsTheirBytes)
+{
+  WriteText(Folder() / "Caf\xe9.fxp", "x");
+  WriteText(Folder() / "\xff\xfe.fxp", "x");
+  Plug().ScanUserPresets();
+  const std::vector<std::string>& names = Plug().GetUserPresetNames();
+  EXPECT_EQ(std::multiset<std::string>(names.begin(), names.end()),
+            (std::multiset<std::string>{"Caf\xe9", "\xff\xfe"}));
+}
+
+TEST_F(UserPresetsTest, ScanRecreatesAMissingFolder)
+{
+  WriteText(Folder() / "a.fxp", "x");
+  Plug().ScanUserPresets();
+  ASSERT_EQ(Plug().GetUserPresetNames().size(), 1u);
+
+  fs::remove_all(Folder());
+  EXPECT_FALSE(Plug().SaveUserPreset("Lost"));
+  Plug().ScanUserPresets();
+  EXPECT_TRUE(fs::is_directory(Folder()));
+  EXPECT_TRUE(Plug().GetUserPresetNames().empty());
+}
+
+TEST_F(UserPresetsTest, SavingUnderAnExistingNameReplacesTheFile)
+{
+  ASSERT_TRUE(Plug().RestorePreset("Fix the kick"));
+  ASSERT_TRUE(Plug().SaveUserPreset("Same"));
+  ASSERT_TRUE(Plug().RestorePreset("Better bass"));
+  ASSERT_TRUE(Plug().SaveUserPreset("Same"));
+  EXPECT_EQ(FolderEntries(Folder()), std::vector<std::string>{"Same.fxp"});
+  ASSERT_TRUE(Plug().RestorePreset(0));
+  ASSERT_TRUE(Plug().LoadUserPreset("Same"));
+  EXPECT_EQ(Value(kAttack), 300);
+}
+
+}  // namespace

@@ -1,36 +1,55 @@
-// Cost of one analyser frame as OnIdle builds it every 50 ms: the frequency
-// list, the four curves, the JSON text, its base64 form and the script call.
-// Target: at most 1 ms per frame. The engine first runs a few seconds of a
-// signal with strong resonances, so dynamic bands are active and the filters
-// curve has work to do. Pieces are timed on their own as well.
+// Cost of one OnIdle as the user-interface timer runs it every 50 ms: the
+// frequency list, the four analyser curves, the JSON text, its base64 form and
+// the script call handed to the web view. Target: at most 1 ms. The plug-in
+// first processes a few seconds of a signal with strong resonances, so dynamic
+// bands are active and the filters curve has work to do. The pieces are also
+// timed on their own.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "engine/resonance_suppressor.h"
 #include "framework/editor_scripts.h"
+#include "framework/host_interface.h"
+#include "framework/web_view.h"
 #include "plugin/editor_msg_tags.h"
 #include "plugin/editor_payloads.h"
+#include "plugin/tavrik_lumeq.h"
 
 namespace {
 
-constexpr int kSampleRate = 44100;
+constexpr double kSampleRate = 44100.0;
 constexpr int kBlock = 512;
 
-// Noise with three loud partials: peaks for the band pool to catch.
-void RunSignal(ResonanceSuppressor& engine, int seconds)
+// A web view that only counts what it is given.
+class CountingWebView final : public iplug::IWebView
 {
-  std::vector<double> left(kBlock), right(kBlock);
-  double* channels[] = {left.data(), right.data()};
+public:
+  void LoadHTML(const char*) override {}
+  void EvaluateJavaScript(const char* script) override { bytes += std::char_traits<char>::length(script); }
+  void EnableScroll(bool) override {}
+  void Resize(int, int) override {}
+  std::size_t bytes = 0;
+};
+
+// Noise with three loud partials: peaks for the band pool to catch.
+void PlayAudio(iplug::HostInterface& host, int seconds)
+{
+  std::vector<float> left(kBlock), right(kBlock), outLeft(kBlock), outRight(kBlock);
+  const float* inputs[] = {left.data(), right.data()};
+  float* outputs[] = {outLeft.data(), outRight.data()};
   std::uint32_t seed = 12345u;
   long long n = 0;
-  for (int block = 0; block < seconds * kSampleRate / kBlock; ++block)
+  for (int block = 0; block < seconds * static_cast<int>(kSampleRate) / kBlock; ++block)
   {
-    for (int i = 0; i < kBlock; ++i, ++n)
+    for (std::size_t i = 0; i < kBlock; ++i, ++n)
     {
       seed = seed * 1664525u + 1013904223u;
       const double noise = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
@@ -38,84 +57,94 @@ void RunSignal(ResonanceSuppressor& engine, int seconds)
       double tones = 0.0;
       for (const double hz : {180.0, 1200.0, 4500.0})
         tones += 0.3 * std::sin(2.0 * std::numbers::pi * hz * t);
-      left[static_cast<std::size_t>(i)] = right[static_cast<std::size_t>(i)] = 0.05 * noise + tones;
+      left[i] = right[i] = static_cast<float>(0.05 * noise + tones);
     }
-    engine.Process(channels, kBlock);
+    host.ProcessFloat(inputs, 2, outputs, 2, kBlock);
   }
 }
 
-struct Engine
+struct Plugin
 {
-  ResonanceSuppressor engine;
-  Engine()
+  std::unique_ptr<iplug::HostInterface> host = iplug::HostInterface::Create<TavrikLumeq>("Bench Host");
+  CountingWebView view;
+  Plugin()
   {
-    engine.SetFftSize(8192);
-    engine.SetSampleRate(kSampleRate);
-    engine.SetChannels(2);
-    engine.SetNumFilters(20);
-    engine.SetFiltersQ(8.0);
-    engine.SetAveragingBins(10);
-    RunSignal(engine, 3);
+    host->Open();
+    host->SetupProcessing(kSampleRate, kBlock);
+    PlayAudio(*host, 3);
+    host->OpenEditor(view);
+    host->EditorContentLoaded(true);
   }
+  ~Plugin() { host->CloseEditor(); }
+  // The curves are read through the plug-in's engine, as OnIdle reads them.
+  ResonanceSuppressor& Engine() { return const_cast<ResonanceSuppressor&>(static_cast<TavrikLumeq&>(host->Plug()).GetEngine()); }
 };
 
-Engine& Shared()
+Plugin& Shared()
 {
-  static Engine shared;
+  static Plugin shared;
   return shared;
 }
 
-void BM_AnalyserFrameWhole(benchmark::State& state)
+void BM_OnIdle(benchmark::State& state)
 {
-  ResonanceSuppressor& engine = Shared().engine;
+  Plugin& plugin = Shared();
+  const std::size_t before = plugin.view.bytes;
   for (auto _ : state)
-  {
-    const std::string json = tl::WriteAnalyserFrame(tl::SampleAnalyserFrame(engine));
-    std::string script =
-      iplug::FormatSAMFD(kMsgTagAnalyserFrame, reinterpret_cast<const uint8_t*>(json.data()),
-                         static_cast<int>(json.size()));
-    benchmark::DoNotOptimize(script);
-  }
+    plugin.host->TickTimer();
+  state.counters["script_bytes"] =
+    static_cast<double>(plugin.view.bytes - before) / static_cast<double>(state.iterations());
   state.SetLabel("frequency list + 4 curves + JSON + base64 + script");
 }
-BENCHMARK(BM_AnalyserFrameWhole)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OnIdle)->Unit(benchmark::kMicrosecond);
 
-void BM_AnalyserFrameCurves(benchmark::State& state)
+void BM_FrameCurves(benchmark::State& state)
 {
-  ResonanceSuppressor& engine = Shared().engine;
+  ResonanceSuppressor& engine = Shared().Engine();
   for (auto _ : state)
   {
     tl::AnalyserFrame frame = tl::SampleAnalyserFrame(engine);
     benchmark::DoNotOptimize(frame);
   }
 }
-BENCHMARK(BM_AnalyserFrameCurves)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameCurves)->Unit(benchmark::kMicrosecond);
 
-void BM_AnalyserFrameJson(benchmark::State& state)
+void BM_FrameJson(benchmark::State& state)
 {
-  const tl::AnalyserFrame frame = tl::SampleAnalyserFrame(Shared().engine);
+  const tl::AnalyserFrame frame = tl::SampleAnalyserFrame(Shared().Engine());
   for (auto _ : state)
   {
     std::string json = tl::WriteAnalyserFrame(frame);
     benchmark::DoNotOptimize(json);
   }
 }
-BENCHMARK(BM_AnalyserFrameJson)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameJson)->Unit(benchmark::kMicrosecond);
 
-void BM_AnalyserFrameScript(benchmark::State& state)
+void BM_FrameScript(benchmark::State& state)
 {
-  const std::string json = tl::WriteAnalyserFrame(tl::SampleAnalyserFrame(Shared().engine));
+  const std::string json = tl::WriteAnalyserFrame(tl::SampleAnalyserFrame(Shared().Engine()));
   for (auto _ : state)
   {
-    std::string script =
-      iplug::FormatSAMFD(kMsgTagAnalyserFrame, reinterpret_cast<const uint8_t*>(json.data()),
-                         static_cast<int>(json.size()));
+    std::string script = iplug::FormatSAMFD(kMsgTagAnalyserFrame, reinterpret_cast<const uint8_t*>(json.data()),
+                                            static_cast<int>(json.size()));
     benchmark::DoNotOptimize(script);
   }
   state.counters["json_bytes"] = static_cast<double>(json.size());
 }
-BENCHMARK(BM_AnalyserFrameScript)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameScript)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+  // The plug-in creates its settings folder: keep it out of the user's home.
+  std::string home = (std::filesystem::temp_directory_path() / "tl_editor_bench_XXXXXX").string();
+  if (::mkdtemp(home.data()))
+    ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
+  return 0;
+}

@@ -1,4 +1,6 @@
 #include <climits>
+#include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -133,6 +135,52 @@ TEST(EditorRequests, UserPresetNamesFromThePageAreStoredAsUtf8)
   EXPECT_EQ(tl::UserPresetNameFromPage("Caf\xE9"), "Caf\xC3\xA9");
   EXPECT_EQ(tl::UserPresetNameFromPage("\xFF\xC3"), "\xC3\xBF\xC3\x83");
   EXPECT_EQ(tl::UserPresetNameFromPage(""), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Random and mutated payloads: the readers answer or refuse, never throw or
+// read out of bounds (this also runs under the sanitizers).
+TEST(EditorRequests, RandomPayloadsNeverThrow)
+{
+  const std::string seeds[] = {R"({"dark":"2"})", R"({"x":1080,"y":607.5})", R"({"y":600})", "Fix the kick",
+                               R"({"dark":"-12x","x":true,"y":false})"};
+  const char alphabet[] = "{}[]\":,.-+eE0123456789 xydarkntrufls\\\x00\xC3\xA9\xFF";
+  std::uint32_t state = 20240416u;
+  const auto next = [&state]() {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  for (int round = 0; round < 20000; ++round)
+  {
+    std::string text = seeds[next() % std::size(seeds)];
+    const int edits = 1 + static_cast<int>(next() % 4);
+    for (int e = 0; e < edits; ++e)
+    {
+      const std::size_t at = text.empty() ? 0 : next() % text.size();
+      const char c = alphabet[next() % (sizeof(alphabet) - 1)];
+      switch (next() % 3)
+      {
+        case 0: text.insert(at, 1, c); break;
+        case 1:
+          if (!text.empty())
+            text.erase(at, 1);
+          break;
+        default:
+          if (!text.empty())
+            text[at] = c;
+          break;
+      }
+    }
+    EXPECT_NO_THROW({
+      (void)tl::ParseColourModeRequest(text);
+      (void)tl::ParseResizeRequest(text);
+      (void)tl::UserPresetNameFromPage(text);
+      (void)tl::PayloadText(static_cast<int>(text.size()), text.data());
+    }) << text;
+  }
 }
 
 }  // namespace

@@ -28,8 +28,12 @@
 
 #include "framework/over_sampler.h"
 #include "framework/plug.h"
+#include "plugin/editor_msg_tags.h"
 
 class ResonanceSuppressor;
+namespace tl {
+struct PlugInfo;
+}
 
 // Parameter indices: host automation, state, presets, page and engine routing.
 enum EParams
@@ -116,6 +120,14 @@ public:
   // Loads a user preset file into the parameters and the current slot.
   bool LoadUserPreset(std::string_view name);
 
+  // Editor (editor_open.cpp, editor_page_requests.cpp). User-interface thread.
+  // The page has loaded: every value, the plug-in information, the user presets.
+  void OnUIOpen() override;
+  // Every timer tick, editor open or not: one analyser frame.
+  void OnIdle() override;
+  // A request from the page; true whatever happened.
+  bool OnMessage(int msgTag, int ctrlTag, int dataSize, const void* data) override;
+
   // Inspection for tests and hosts; audio-side values only while no block runs.
   const ResonanceSuppressor& GetEngine() const { return *mEngine; }
   bool GetDelta() const { return mDelta.load(std::memory_order_relaxed); }
@@ -128,8 +140,12 @@ public:
 private:
   void DeclareParams();
   void MakeFactoryPresets();
-  // The editor side loads the page into the web view (page_*.cpp).
+  // Loads the page into the web view of this opening (editor_open.cpp).
   void LoadEditorPage();
+  tl::PlugInfo MakePlugInfo() const;
+  void SendUserPresetList();
+  void SendJSONToPage(int msgTag, const std::string& json);
+  void LoadFactoryPresetFromPage(const std::string& name);
   void ProcessOversampled(double** inputs, double** outputs, int nFrames);
   void ProcessPiece(double** channels, int nFrames, bool delta);
 

@@ -8,24 +8,22 @@ target_link_libraries(tl_editor_unit_tests PRIVATE tl_plugin_editor tl_warnings 
   GTest::gtest_main)
 gtest_discover_tests(tl_editor_unit_tests DISCOVERY_TIMEOUT 60)
 
-if(TARGET tl_plugin)
-  add_executable(tl_editor_plugin_tests
-    ${CMAKE_CURRENT_LIST_DIR}/editor_open_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/editor_page_requests_test.cpp)
-  target_link_libraries(tl_editor_plugin_tests PRIVATE tl_plugin tl_warnings GTest::gtest_main)
-  gtest_discover_tests(tl_editor_plugin_tests DISCOVERY_TIMEOUT 60)
+add_executable(tl_editor_plugin_tests
+  ${CMAKE_CURRENT_LIST_DIR}/editor_open_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/editor_page_requests_test.cpp)
+target_link_libraries(tl_editor_plugin_tests PRIVATE tl_plugin tl_warnings GTest::gtest_main)
+gtest_discover_tests(tl_editor_plugin_tests DISCOVERY_TIMEOUT 60)
 
-  # The scripts of a real editor opening, for the page's browser tests:
-  # <build>/page-fixtures/editor-open.json and editor-frame.json.
-  add_executable(tl_editor_fixture_writer ${CMAKE_CURRENT_LIST_DIR}/editor_fixture_writer.cpp)
-  target_link_libraries(tl_editor_fixture_writer PRIVATE tl_plugin tl_warnings)
-  set(TL_PAGE_FIXTURES ${CMAKE_BINARY_DIR}/page-fixtures)
-  add_custom_command(
-    OUTPUT ${TL_PAGE_FIXTURES}/editor-open.json ${TL_PAGE_FIXTURES}/editor-frame.json
-    COMMAND tl_editor_fixture_writer ${TL_PAGE_FIXTURES}
-    DEPENDS tl_editor_fixture_writer
-    COMMENT "Recording the editor's opening scripts for the page tests"
-    VERBATIM)
-  add_custom_target(tl_page_fixtures ALL
-    DEPENDS ${TL_PAGE_FIXTURES}/editor-open.json ${TL_PAGE_FIXTURES}/editor-frame.json)
-endif()
+# The scripts of a real editor opening, for the page's browser tests:
+# <build>/page-fixtures/editor-open.json and editor-frame.json.
+add_executable(tl_editor_fixture_writer ${CMAKE_CURRENT_LIST_DIR}/editor_fixture_writer.cpp)
+target_link_libraries(tl_editor_fixture_writer PRIVATE tl_plugin tl_warnings)
+set(TL_PAGE_FIXTURES ${CMAKE_BINARY_DIR}/page-fixtures)
+add_custom_command(
+  OUTPUT ${TL_PAGE_FIXTURES}/editor-open.json ${TL_PAGE_FIXTURES}/editor-frame.json
+  COMMAND tl_editor_fixture_writer ${TL_PAGE_FIXTURES}
+  DEPENDS tl_editor_fixture_writer
+  COMMENT "Recording the editor's opening scripts for the page tests"
+  VERBATIM)
+add_custom_target(tl_page_fixtures ALL
+  DEPENDS ${TL_PAGE_FIXTURES}/editor-open.json ${TL_PAGE_FIXTURES}/editor-frame.json)

@@ -28,6 +28,9 @@ protected:
     WriteBytes(folder.File("garbage.state"), std::string("\x05\x00\x00\x00{\"par", 9));
     WriteBytes(folder.File("wrong.state"), std::string("\x0c\x00\x00\x00{\"params\":7}", 16));
     WriteBytes(folder.File("garbage.fxp"), "CcnK but nothing after it");
+    std::vector<float> outOfRange(26, 0.5f);
+    outOfRange[3] = 1.5f;
+    WriteBytes(folder.File("list.fxp"), ParamListProgramFile(outOfRange));
     std::filesystem::create_directories(folder.File("sub"));
     // A program file whose state has been cut short.
     ASSERT_EQ(RunCli(folder, {"render", folder.File("in.wav"), folder.File("ok.wav"), "-q", "--save-fxp",
@@ -105,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     BadInputCase{"StateIsAProgramFile", Render({"--state", "@good.fxp"}), 1, {"not a TavrikLumeq state"}},
     BadInputCase{"MissingStateFile", Render({"--state", "@nothing.state"}), 1, {"cannot read state file"}},
     BadInputCase{"MalformedProgramFile", Render({"--fxp", "@garbage.fxp"}), 1, {"not a TavrikLumeq program file"}},
+    BadInputCase{"ProgramValueOutOfRange", Render({"--fxp", "@list.fxp"}), 1, {"out of 0..1"}},
     BadInputCase{"TruncatedProgramFile", Render({"--fxp", "@cut.fxp"}), 1, {"not a TavrikLumeq program file"}},
     BadInputCase{"OutputIsInput", {"render", "@in.wav", "@sub/../in.wav"}, 2, {"same file as INPUT"}},
     BadInputCase{"SaveStateOverInput", Render({"--save-state", "@in.wav"}), 2, {"--save-state", "same file as INPUT"}},

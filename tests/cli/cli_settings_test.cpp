@@ -65,6 +65,21 @@ TEST_F(CliSettings, SavedStateAndProgramFileReproduceTheRenderBitForBit)
   EXPECT_TRUE(ReadText(folder.File("d.wav")) == reference) << "d.wav differs";
 }
 
+TEST_F(CliSettings, ParameterListProgramFileSetsNormalisedValues)
+{
+  std::vector<float> values(26, 0.5f);
+  values[7] = 0.8f;   // "Gain Reduction": 80 %
+  values[25] = 0.0f;  // "Delta" off
+  WriteBytes(folder.File("list.fxp"), ParamListProgramFile(values));
+  const CommandResult result = Render("a.wav", {"--fxp", folder.File("list.fxp"), "--save-state", folder.File("s")});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string state = ReadText(folder.File("s"));
+  EXPECT_NEAR(StateValue(state, "Gain Reduction"), 80.0, 1e-4);
+  EXPECT_NEAR(StateValue(state, "Attack"), 505.0, 1e-3);
+  EXPECT_EQ(StateValue(state, "Bypass"), 1.0);
+  EXPECT_EQ(StateValue(state, "Delta"), 0.0);
+}
+
 TEST_F(CliSettings, ProgramFileCarriesTheCurrentPresetName)
 {
   ASSERT_EQ(Render("a.wav", {"--preset", "Fix the kick", "--save-fxp", folder.File("p.fxp")}).status, 0);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -123,6 +124,32 @@ inline void WriteTestAudio(const std::string& path, int channels, int format = S
                            int sampleRate = 44100, double seconds = 1.5)
 {
   tlcli::WriteWholeFile(path, MakeTestAudio(channels, sampleRate, seconds, format));
+}
+
+// A program file of the parameter-list kind ("FxCk"): one big-endian float
+// per parameter, normalised, for the plug-in with the unique ID 0x55727946.
+inline std::string ParamListProgramFile(const std::vector<float>& values)
+{
+  std::string file;
+  const auto put = [&file](uint32_t word) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+      file += static_cast<char>((word >> shift) & 0xFF);
+  };
+  file += "CcnK";
+  put(static_cast<uint32_t>(48 + 4 * values.size()));
+  file += "FxCk";
+  put(1);
+  put(0x55727946);
+  put(10100);
+  put(static_cast<uint32_t>(values.size()));
+  file += std::string("Listed", 6) + std::string(22, '\0');
+  for (const float value : values)
+  {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    put(bits);
+  }
+  return file;
 }
 
 inline void WriteBytes(const std::string& path, const std::string& bytes)

@@ -15,7 +15,7 @@ iplug::Config TavrikLumeq::MakeConfig()
   config.productName = "TavrikLumeq";
   config.mfrName = "Tavrik";
   config.vendorVersion = 0x00010100;
-  config.uniqueID = 0x55727946;
+  config.uniqueID = 0x56657A49;  // 'VezI'
   config.mfrID = 0x5476526B;     // 'TvRk'
   config.latency = 0;
   config.plugDoesMidiIn = false;

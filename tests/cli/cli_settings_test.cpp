@@ -87,7 +87,7 @@ TEST_F(CliSettings, ProgramFileCarriesTheCurrentPresetName)
   ASSERT_GE(program.size(), 60u);
   EXPECT_EQ(program.substr(0, 4), "CcnK");
   EXPECT_EQ(program.substr(8, 4), "FPCh");
-  EXPECT_EQ(program.substr(16, 4), std::string("\x55\x72\x79\x46", 4)) << "unique ID 0x55727946, big-endian";
+  EXPECT_EQ(program.substr(16, 4), "VezI");
   EXPECT_EQ(program.substr(28, 12), std::string("Fix the kick"));
 }
 

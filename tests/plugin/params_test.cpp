@@ -17,7 +17,7 @@ TEST(ConfigTest, RecordHoldsTheIdentityAndLimits)
   EXPECT_EQ(c.productName, "TavrikLumeq");
   EXPECT_EQ(c.mfrName, "Tavrik");
   EXPECT_EQ(c.vendorVersion, 0x00010100);
-  EXPECT_EQ(c.uniqueID, 0x55727946);
+  EXPECT_EQ(c.uniqueID, ('V' << 24) | ('e' << 16) | ('z' << 8) | 'I');
   EXPECT_EQ(c.mfrID, 0x5476526B);
   EXPECT_EQ(c.mfrID, ('T' << 24) | ('v' << 16) | ('R' << 8) | 'k');
   EXPECT_EQ(c.latency, 0);

@@ -43,7 +43,7 @@ TEST_F(UserPresetsTest, SavedFileHasTheProgramLayout)
   EXPECT_EQ(BigEndianAt(file, 4), 60 + n);
   EXPECT_EQ(file.substr(8, 4), "FPCh");
   EXPECT_EQ(BigEndianAt(file, 12), 1u);
-  EXPECT_EQ(BigEndianAt(file, 16), 0x55727946u);
+  EXPECT_EQ(file.substr(16, 4), "VezI");
   EXPECT_EQ(BigEndianAt(file, 20), 10100u);
   EXPECT_EQ(BigEndianAt(file, 24), 26u);
   EXPECT_EQ(file.substr(28, 28), std::string("Fix the kick") + std::string(16, '\0'));

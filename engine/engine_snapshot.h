@@ -17,18 +17,17 @@ struct SpectrumSnapshot {
 };
 
 // One dynamic band as the last block left it: the settings last handed to its
-// filter, enough to evaluate the filter's target response.
+// filter that only the processing side changes. With "Filters Q", which the
+// curve reads from the settings, they give the filter's target response.
 struct BandView {
   double level = 0.0;
   double gain = 0.0;
-  double q = 0.0;
   int freq = 0;
   int sampleRate = 0;
 };
 
 struct BandsSnapshot {
   std::array<BandView, kNumDynamicBands> bands{};
-  int numFilters = 0;
 };
 
 }  // namespace tl

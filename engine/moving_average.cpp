@@ -23,7 +23,8 @@ inline void Store(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
 
 void MovingAverage(const float* in, int bins, int averagingBins, float* out) {
   const int h = std::max(averagingBins / 2, 0);
-  const float divisor = static_cast<float>(averagingBins + 1);
+  // averagingBins + 1 taken in a wider type: it must not overflow.
+  const float divisor = static_cast<float>(static_cast<long long>(averagingBins) + 1);
   auto scalar = [&](int j) {
     const int lo = std::max(j - h, 0);
     const int hi = std::min(j + h, bins);

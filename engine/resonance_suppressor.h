@@ -16,8 +16,9 @@
 //   settings last handed to their filters, and the two spectra. Publishing
 //   never waits and never allocates.
 // - The curves read the newest complete snapshot and evaluate responses with
-//   design objects of their own; the pre-EQ curve uses the pre-EQ settings as
-//   last set. So a curve never takes eqBandApplyMutex and never reaches a
+//   design objects of their own; the pre-EQ curve uses the pre-EQ settings,
+//   and the filters curve the filter count and Q, as last set, so both follow
+//   the editor while no audio runs. So a curve never takes eqBandApplyMutex and never reaches a
 //   filter object that a rebuild may replace. Curve calls are serialised among
 //   themselves by a mutex that the processing side never takes.
 #pragma once

@@ -26,14 +26,18 @@ std::vector<double> ResonanceSuppressor::SmoothCurve(int /*count*/, std::vector<
 std::vector<double> ResonanceSuppressor::FiltersCurve(int /*count*/, std::vector<double> freqs) {
   std::lock_guard<std::mutex> lock(curveMutex);
   const tl::BandsSnapshot& s = bandViews.Read();
+  // The filter count and Q as last set, not as the last block saw them: with
+  // no audio running the curve must still follow them, and the next block
+  // hands this Q to every band before it filters.
+  const int limit = std::clamp(settings.numFilters.load(kRelaxed), 0, kNumBands);
+  const double q = settings.filtersQ.load(kRelaxed);
   // The active bands among the first numFilters, in index order.
   int active[kNumBands];
   int numActive = 0;
-  const int limit = std::clamp(s.numFilters, 0, kNumBands);
   for (int j = 0; j < limit; ++j) {
     const tl::BandView& b = s.bands[static_cast<std::size_t>(j)];
     if (b.level < 0.5) continue;
-    curveBands[j].Setup(b.sampleRate, b.freq, b.gain, b.q);
+    curveBands[j].Setup(b.sampleRate, b.freq, b.gain, q);
     active[numActive++] = j;
   }
   std::vector<double> out;

@@ -168,11 +168,9 @@ void ResonanceSuppressor::PublishBands() {
     tl::BandView& v = s.bands[static_cast<std::size_t>(i)];
     v.level = band.level;
     v.gain = band.filter.getGain();
-    v.q = band.filter.getQ();
     v.freq = band.filter.getFreq();
     v.sampleRate = band.filter.getSampleRate();
   }
-  s.numFilters = numFilters;
   bandViews.Publish();
 }
 

@@ -72,6 +72,10 @@ TEST(MovingAverage, SumsTheWindowInAscendingOrderAndDividesByCountPlusOne) {
   EXPECT_EQ(out[30], 10.0f / 11.0f);
   EXPECT_EQ(out[0], 5.0f / 11.0f);
   EXPECT_EQ(out[63], 6.0f / 11.0f);
+
+  // The widest setting sums every bin; its divisor must not wrap around.
+  tl::MovingAverage(ones.data(), 64, INT_MAX, out.data());
+  EXPECT_EQ(out[0], 64.0f / 2147483648.0f);
 }
 
 TEST(DetectionRange, LimitsToBins) {

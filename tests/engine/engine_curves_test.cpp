@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/band_response.h"
 #include "engine/log_frequencies.h"
 #include "engine/resonance_suppressor.h"
 #include "engine/spectrum_curve.h"
@@ -163,6 +164,41 @@ TEST_F(EngineCurves, FiltersCurveLeavesOutBandsBeyondTheFilterCount) {
   const std::vector<double> curve = engine.FiltersCurve(256, freqs);
   for (std::size_t i = 0; i < freqs.size(); ++i)
     ASSERT_EQ(curve[i], std::log(engine.GetBand(0).filter.magnitude(std::trunc(freqs[i]))) * 8.685889638065037);
+}
+
+// With the transport stopped no block runs, yet the editor still changes
+// "Filters Q" and "Number of filters": the curve must show them at once, as the
+// bands will filter once audio resumes.
+TEST_F(EngineCurves, FiltersCurveShowsFilterCountAndQWithoutABlock) {
+  Run(30, {{kBin186Hz, 0.5}, {4000.0, 0.3}, {300.0, 0.4}});
+  ASSERT_TRUE(engine.GetBand(0).IsActive());
+  ASSERT_TRUE(engine.GetBand(1).IsActive());
+  const std::vector<double> playing = engine.FiltersCurve(256, freqs);
+
+  engine.SetFiltersQ(2.0);
+  const std::vector<double> wider = engine.FiltersCurve(256, freqs);
+  EXPECT_NE(wider, playing);
+  engine.SetNumFilters(1);
+  const std::vector<double> stopped = engine.FiltersCurve(256, freqs);
+
+  engine.Process(nullptr, 0);  // what the next block hands to the bands
+  ASSERT_EQ(engine.GetBand(0).filter.getQ(), 2.0);
+  const std::vector<double> resumed = engine.FiltersCurve(256, freqs);
+  EXPECT_EQ(stopped, resumed);
+  for (std::size_t i = 0; i < freqs.size(); ++i)
+    ASSERT_EQ(stopped[i], std::log(engine.GetBand(0).filter.magnitude(std::trunc(freqs[i]))) * 8.685889638065037);
+}
+
+TEST_F(EngineCurves, EqCurveShowsThePreEqBeforeAnyBlock) {
+  ResonanceSuppressor idle;  // no block has ever run
+  idle.SetPreEqFreq(1, 2000.0);
+  idle.SetPreEqGain(1, 9.0);
+  idle.SetPreEqQ(1, 2.0);
+  const std::vector<double> curve = idle.EqCurve(256, freqs);
+  tl::BandShelfResponse band;
+  band.Setup(44100, 2000, 9.0, 2.0);
+  for (std::size_t i = 0; i < freqs.size(); ++i)
+    ASSERT_EQ(curve[i], std::log(band.Magnitude(freqs[i])) * 8.685889638065037) << freqs[i];
 }
 
 TEST_F(EngineCurves, EqCurveEqualsThePreEqBandsMagnitudes) {

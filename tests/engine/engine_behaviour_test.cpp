@@ -224,8 +224,12 @@ TEST_F(EngineBehaviour, MissingCutRatioGivesTheFullDepth) {
 TEST_F(EngineBehaviour, BandBelowHalfADecibelIsRetunedAgainInTheSameAnalysis) {
   Apply();
   engine.AssignBands(Peaks({{1001, 1.0, 0.99, true}, {3000, 0.5, 0.99, true}}));
-  EXPECT_EQ(engine.GetBand(0).filter.getFreq(), 3000);
-  EXPECT_GT(engine.GetBand(0).level, 0.0);
+  const DynamicBand& band = engine.GetBand(0);
+  EXPECT_EQ(band.filter.getFreq(), 3000);
+  // The retune keeps the envelope that the first candidate left.
+  const double target = tl::CutTarget(0.99);
+  const double first = (1.0 - band.attackCoef) * target + band.attackCoef * 0.0;
+  EXPECT_EQ(band.level, (1.0 - band.attackCoef) * target + band.attackCoef * first);
   EXPECT_EQ(engine.GetBand(1).level, 0.0);
 }
 

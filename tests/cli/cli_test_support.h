@@ -127,7 +127,7 @@ inline void WriteTestAudio(const std::string& path, int channels, int format = S
 }
 
 // A program file of the parameter-list kind ("FxCk"): one big-endian float
-// per parameter, normalised, for the plug-in with the unique ID 0x55727946.
+// per parameter, normalised, for the plug-in with the unique ID "VezI".
 inline std::string ParamListProgramFile(const std::vector<float>& values)
 {
   std::string file;
@@ -139,7 +139,7 @@ inline std::string ParamListProgramFile(const std::vector<float>& values)
   put(static_cast<uint32_t>(48 + 4 * values.size()));
   file += "FxCk";
   put(1);
-  put(0x55727946);
+  put(0x56657A49);  // "VezI"
   put(10100);
   put(static_cast<uint32_t>(values.size()));
   file += std::string("Listed", 6) + std::string(22, '\0');

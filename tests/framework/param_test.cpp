@@ -20,6 +20,7 @@ struct SetCase
 
 void Bool(IParam& p) { p.InitBool("Switch", false); }
 void Bins(IParam& p) { p.InitInt("Average num bins", 10, 2, 50); }
+void Offset(IParam& p) { p.InitInt("Offset", 0, -10, 10); }
 void Upper(IParam& p) { p.InitFrequency("Upper limit", 10000.0, 20.0, 20000.0, 1.0); }
 void FiltersQ(IParam& p) { p.InitDouble("Filters Q", 8.0, 1.0, 12.0, 0.1); }
 void Gain(IParam& p) { p.InitGain("Gain", 0.0, -18.0, 18.0, 0.5); }
@@ -32,6 +33,8 @@ TEST(IParamTest, SetSnapsSteppedKindsThenClamps)
     {"bool at half is on", Bool, 0.5, 1.0},
     {"int rounds half away from zero", Bins, 7.5, 8.0},
     {"int rounds down", Bins, 7.49, 7.0},
+    {"negative int rounds half away from zero", Offset, -2.5, -3.0},
+    {"negative int rounds to nearest", Offset, -2.49, -2.0},
     {"int clamps above", Bins, 80.0, 50.0},
     {"int clamps after rounding", Bins, 1.4, 2.0},
     {"frequency keeps values between steps", Upper, 1234.56, 1234.56},

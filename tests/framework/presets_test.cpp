@@ -54,6 +54,38 @@ TEST_F(PresetsTest, MakePresetStoresThePlainForm)
   EXPECT_EQ(Value(TestPlug::kBins), 10.0);
 }
 
+TEST_F(PresetsTest, MakePresetCutsBoolAndIntValuesToWholeNumbers)
+{
+  // Gain, Lower limit, Bins (int), Switch (bool), Attack, Amount, Q
+  plug->MakePreset("Fractions", -0.75, 123.9, 7.9, 0.9, 10.9, 33.3, 2.25);
+  const IByteChunk& chunk = plug->GetPreset(3)->mChunk;
+  const double expected[TestPlug::kNumParams] = {-0.75, 123.9, 7.0, 0.0, 10.9, 33.3, 2.25};
+  for (int i = 0; i < TestPlug::kNumParams; ++i)
+  {
+    double value = -1.0;
+    chunk.Get(&value, 8 * i);
+    EXPECT_EQ(value, expected[i]) << i;
+  }
+}
+
+TEST_F(PresetsTest, ARestoreThatReadsNothingFails)
+{
+  plug->RestorePreset(1);
+  // A stored chunk too short for one value: the plain reader stops at 0.
+  plug->SlotChunk(2).Resize(5);
+  plug->paramCalls.clear();
+  EXPECT_FALSE(plug->RestorePreset(2));
+  EXPECT_EQ(plug->GetCurrentPresetIdx(), 1);
+  EXPECT_EQ(Value(TestPlug::kBins), 5.0);
+  // One value read is enough to count.
+  const double gain = -3.0;
+  plug->SlotChunk(2).Clear();
+  plug->SlotChunk(2).Put(&gain);
+  EXPECT_TRUE(plug->RestorePreset(2));
+  EXPECT_EQ(plug->GetCurrentPresetIdx(), 2);
+  EXPECT_EQ(Value(TestPlug::kGain), -3.0);
+}
+
 TEST_F(PresetsTest, RestoreByNameIsExact)
 {
   EXPECT_FALSE(plug->RestorePreset("fix the kick"));

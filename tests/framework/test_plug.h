@@ -105,6 +105,9 @@ public:
         outputs[c][i] = 0.5 * inputs[c][i];
   }
 
+  // A slot's stored chunk, for tests that need one no public call makes.
+  iplug::IByteChunk& SlotChunk(int idx) { return GetPresetSlot(idx)->mChunk; }
+
   struct Message
   {
     int msgTag;

@@ -1,3 +1,4 @@
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,74 @@ TEST_F(FactoryPresetsTest, StoredValuesAreExact)
     double stored = 0.0;
     Plug().GetPreset(c.slot)->mChunk.Get(&stored, 8 * c.idx);
     EXPECT_EQ(stored, c.value) << kSlotNames[c.slot] << " " << c.idx;
+  }
+}
+
+// The whole table, one row per parameter and one column per slot 1 to 13.
+struct PresetRow
+{
+  int idx;
+  double slots[13];
+};
+
+// clang-format off
+const PresetRow kPresetTable[] = {
+  {0, {5, 30, 5, 30, 5, 10, 30, 5, 20, 30, 5, 5, 10}},
+  {1, {30, 30, 50, 100, 50, 50, 30, 50, 100, 30, 50, 80, 50}},
+  {2, {4000, 4000, 10000, 8000, 10000, 4000, 15000, 10000, 10000, 10000, 10000, 5000, 15000}},
+  {3, {10, 10, 10, 20, 10, 10, 50, 10, 10, 10, 30, 10, 50}},
+  {4, {4, 6, 4, 8, 4, 10, 10, 4, 4, 4, 12, 4, 10}},
+  {5, {10, 300, 10, 50, 10, 200, 100, 10, 100, 10, 10, 80, 300}},
+  {6, {500, 600, 1000, 3000, 2000, 2000, 1000, 2000, 2000, 2000, 600, 2000, 2400}},
+  {7, {50, 50, 50, 25, 50, 50, 25, 50, 50, 50, 30, 30, 30}},
+  {8, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  {9, {0, 0, 9, 0, -12.502326, 6.148837, 3, -6, 6, 9, 6, -2.827907, 0}},
+  {10, {50.000114, 400.000925, 500, 400.000925, 149.514804, 70, 400.000925, 80, 400, 50, 392.457165, 150, 400.000925}},
+  {11, {0.7, 0.999999, 0.999999, 1, 1, 0.7, 0.5, 0.999999, 0.7, 0.999999, 0.5, 0.999999, 0.999999}},
+  {12, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  {13, {12, 0, 0, 0, 11, 6, 0, 10, 0, 12, 0, 3, 0}},
+  {14, {200.120226, 999.997687, 999.997687, 999.997687, 400, 400, 999.997687, 250, 999.997687, 300, 999.997687, 300, 999.997687}},
+  {15, {3, 0.999999, 0.999999, 0.999999, 0.7, 0.5, 0.999999, 0.7, 0.999999, 0.999999, 0.999999, 0.7, 0.999999}},
+  {16, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  {17, {0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 6, 8.037209, 0}},
+  {18, {3000, 3000.005118, 3000.005118, 3000.005118, 3000.005118, 3000.005118, 3000.005118, 3000.005118, 3000.005118, 3000.005118, 3000, 3000, 3000.005118}},
+  {19, {0.999999, 0.999999, 0.999999, 0.999999, 0.999999, 0.999999, 0.5, 0.999999, 0.999999, 0.999999, 0.999999, 0.5, 0.999999}},
+  {20, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  {21, {0, 0, 0, 15.181395, 0, 0, 3, 0, 8, 13, 6, 0, 0}},
+  {22, {5999.996481, 5999.996481, 5999.996481, 5775.818374, 5999.996481, 5999.996481, 5999.996481, 5999.996481, 5000, 4000, 5999.996481, 5999.996481, 5999.996481}},
+  {23, {0.999999, 0.999999, 0.999999, 0.5, 0.999999, 0.999999, 0.5, 0.999999, 0.7025, 0.5, 0.7, 0.999999, 0.999999}},
+  {24, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  {25, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+};
+// clang-format on
+
+TEST_F(FactoryPresetsTest, EveryStoredValueMatchesTheTable)
+{
+  ASSERT_EQ(std::size(kPresetTable), static_cast<std::size_t>(kNumParams));
+  for (const PresetRow& row : kPresetTable)
+    for (int slot = 1; slot < 14; ++slot)
+    {
+      double stored = 0.0;
+      ASSERT_EQ(Plug().GetPreset(slot)->mChunk.Get(&stored, 8 * row.idx), 8 * (row.idx + 1));
+      EXPECT_EQ(stored, row.slots[slot - 1]) << kSlotNames[slot] << ": " << mHost->GetParameterName(row.idx);
+    }
+}
+
+TEST_F(FactoryPresetsTest, EveryRecallGivesTheTableValuesUnsnapped)
+{
+  for (int slot = 1; slot < 14; ++slot)
+  {
+    ASSERT_TRUE(Plug().RestorePreset(kSlotNames[slot])) << kSlotNames[slot];
+    EXPECT_EQ(Plug().GetCurrentPresetIdx(), slot);
+    for (const PresetRow& row : kPresetTable)
+      EXPECT_EQ(Value(row.idx), row.slots[slot - 1]) << kSlotNames[slot] << ": " << mHost->GetParameterName(row.idx);
+    // The engine receives the preset through the replay.
+    const ResonanceSuppressor& engine = Plug().GetEngine();
+    EXPECT_EQ(engine.GetAveragingBins(), static_cast<int>(kPresetTable[kAverageBins].slots[slot - 1]));
+    EXPECT_EQ(engine.GetNumFilters(), static_cast<int>(kPresetTable[kNumFilters].slots[slot - 1]));
+    EXPECT_EQ(engine.GetRelease(), static_cast<int>(kPresetTable[kRelease].slots[slot - 1]));
+    EXPECT_EQ(engine.GetPreEqFreq(3), static_cast<int>(kPresetTable[kPreEqBand4Freq].slots[slot - 1]));
+    EXPECT_DOUBLE_EQ(engine.GetPreEqGain(0), kPresetTable[kPreEqBand1Gain].slots[slot - 1]);
   }
 }
 

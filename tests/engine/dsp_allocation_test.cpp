@@ -1,5 +1,4 @@
-// Set-up and block processing must not touch the heap (allocations are
-// counted by dsp_allocation_counter.cpp).
+// Set-up and block processing must not touch the heap.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,8 +7,7 @@
 #include "engine/dsp/direct_form_ii.h"
 #include "engine/dsp/rbj.h"
 #include "engine/dsp/smoothed_filter_design.h"
-
-long allocationCount();
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -22,7 +20,7 @@ long allocationsDuringUse(const Params& base, int gliding) {
   std::vector<double> left(512, 0.25);
   std::vector<double> right(512, -0.25);
   std::vector<float> mono(512, 0.5f);
-  const long before = allocationCount();
+  const long before = tl_test::AllocationCount();
   Params p = base;
   a.setParams(p);
   b.setParams(p);
@@ -37,7 +35,7 @@ long allocationsDuringUse(const Params& base, int gliding) {
     processPair(a, b, 512, left.data(), right.data());
     (void)a.response(0.1);
   }
-  return allocationCount() - before;
+  return tl_test::AllocationCount() - before;
 }
 
 TEST(DspAllocation, SetUpAndProcessingNeverAllocate) {

@@ -1,44 +1,12 @@
 // Counts heap allocations made while the engine processes in steady state.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cmath>
 #include <vector>
 
 #include "engine/resonance_suppressor.h"
 #include "engine_test_support.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* Allocate(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  const auto a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -66,7 +34,7 @@ TEST(EngineAllocations, SteadyStateProcessAllocatesNothing) {
   for (int b = 0; b < 40; ++b) block(512);  // past the first analyses
 
   const int sizes[] = {512, 100, 1024, 0, 37, 512};
-  counting = true;
+  const long before = tl_test::AllocationCount();
   for (int b = 0; b < 200; ++b) {
     if (b % 7 == 0) engine.SetFiltersQ(4.0 + (b % 5));
     if (b % 11 == 0) engine.SetAttack(10 + b);
@@ -78,12 +46,12 @@ TEST(EngineAllocations, SteadyStateProcessAllocatesNothing) {
     if (b == 150) engine.SetChannels(1);
     block(sizes[b % 6]);
   }
-  counting = false;
+  const long allocations = tl_test::AllocationCount() - before;
 
   int active = 0;
   for (int i = 0; i < ResonanceSuppressor::kNumBands; ++i) active += engine.GetBand(i).IsActive() ? 1 : 0;
   EXPECT_GT(active, 5);
-  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_EQ(allocations, 0);
 }
 
 }  // namespace

@@ -17,5 +17,5 @@ gtest_discover_tests(engine_thread_tests PROPERTIES LABELS threads)
 
 # Own executable: it replaces the global operator new to count allocations.
 add_executable(engine_alloc_tests ${CMAKE_CURRENT_LIST_DIR}/engine_alloc_test.cpp)
-target_link_libraries(engine_alloc_tests PRIVATE tl_engine GTest::gtest_main tl_warnings)
+target_link_libraries(engine_alloc_tests PRIVATE tl_engine tl_allocation_counter GTest::gtest_main tl_warnings)
 gtest_discover_tests(engine_alloc_tests)

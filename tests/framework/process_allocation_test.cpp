@@ -1,36 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "framework/host_interface.h"
 #include "framework/over_sampler.h"
-
-namespace {
-
-std::atomic<long> gAllocations{0};
-
-}  // namespace
-
-// The replacements pair malloc with free; GCC cannot see that through the
-// replaced operators.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1))
-    return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -79,7 +53,7 @@ TEST(ProcessAllocationTest, SteadyStateProcessingAllocatesNothing)
   const double* dInputs[] = {dLeft.data()};
   double* dOutputs[] = {dOut.data(), dOut.data()};
 
-  const long before = gAllocations.load();
+  const long before = tl_test::AllocationCount();
   for (int block = 0; block < 100; ++block)
   {
     host->SetParameterNormalized(0, (block % 10) / 10.0);  // automation on the audio thread
@@ -88,7 +62,7 @@ TEST(ProcessAllocationTest, SteadyStateProcessingAllocatesNothing)
     host->ProcessDouble(dInputs, 1, dOutputs, 1, 200);
     host->ProcessFloat(nullptr, 0, outputs, 2, 64);
   }
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(tl_test::AllocationCount() - before, 0);
   EXPECT_EQ(outLeft[999], 0.25f);  // last gain is above 0 dB
 }
 

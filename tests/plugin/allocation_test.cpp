@@ -1,34 +1,8 @@
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "plugin_test_support.h"
 #include "test_signals.h"
-
-namespace {
-
-std::atomic<long> gAllocations{0};
-
-}  // namespace
-
-// The replacements pair malloc with free; GCC cannot see that through the
-// replaced operators.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1))
-    return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -64,10 +38,10 @@ TEST_F(PluginTest, SteadyStateProcessingDoesNotAllocate)
   std::vector<double> longL(3 * kMaxBlock + 5, 0.25), longR(longL.size(), -0.25);
   ChannelPtrs ptrs(longL, longR);
 
-  const long before = gAllocations.load();
+  const long before = tl_test::AllocationCount();
   run(400);
   host->Plug().ProcessBlock(ptrs.Get(), ptrs.Get(), static_cast<int>(longL.size()));
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(tl_test::AllocationCount() - before, 0);
 }
 
 }  // namespace

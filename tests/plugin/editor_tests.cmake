@@ -1,18 +1,17 @@
 # The editor side of the plug-in: page loader, payload writers, request readers,
 # and the plug-in's editor conversation through the host interface.
-add_executable(tl_editor_unit_tests
-  ${CMAKE_CURRENT_LIST_DIR}/editor_page_loader_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/editor_payloads_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/editor_requests_test.cpp)
-target_link_libraries(tl_editor_unit_tests PRIVATE tl_plugin_editor tl_warnings nlohmann_json::nlohmann_json
-  GTest::gtest_main)
-gtest_discover_tests(tl_editor_unit_tests DISCOVERY_TIMEOUT 60)
+tl_add_gtest(tl_editor_unit_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/editor_page_loader_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/editor_payloads_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/editor_requests_test.cpp
+  LIBRARIES tl_plugin_editor nlohmann_json::nlohmann_json)
 
-add_executable(tl_editor_plugin_tests
-  ${CMAKE_CURRENT_LIST_DIR}/editor_open_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/editor_page_requests_test.cpp)
-target_link_libraries(tl_editor_plugin_tests PRIVATE tl_plugin tl_warnings GTest::gtest_main)
-gtest_discover_tests(tl_editor_plugin_tests DISCOVERY_TIMEOUT 60)
+tl_add_gtest(tl_editor_plugin_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/editor_open_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/editor_page_requests_test.cpp
+  LIBRARIES tl_plugin)
 
 # The scripts of a real editor opening, for the page's browser tests:
 # <build>/page-fixtures/editor-open.json and editor-frame.json.

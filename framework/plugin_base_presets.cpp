@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -150,7 +151,11 @@ int IPluginBase::UnserializePresets(const IByteChunk& chunk, int startPos)
   for (IPreset& preset : slots)
   {
     std::string name;
+    const int namePos = pos;
     pos = chunk.GetStr(name, pos);
+    // A negative name length would move the read back over earlier bytes.
+    if (pos >= 0 && pos < namePos + static_cast<int>(sizeof(int32_t)))
+      pos = -1;
     uint8_t filled = 0;
     if (pos >= 0)
       pos = chunk.Get(&filled, pos);

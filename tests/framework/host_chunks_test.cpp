@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/host_interface.h"
@@ -12,6 +15,8 @@ using iplug::IByteChunk;
 
 namespace {
 
+constexpr const char* kSecondName = "Fix the kick";
+
 class HostChunksTest : public ::testing::Test
 {
 protected:
@@ -19,12 +24,24 @@ protected:
   {
     host = HostInterface::Create<TestPlug>("Test Host");
     Plug().MakeDefaultPreset();
-    Plug().MakePreset("Fix the kick", 6.5, 50.000114, 5, 1, 10.9, 25.0, 0.999999);
+    Plug().MakePreset(kSecondName, 6.5, 50.000114, 5, 1, 10.9, 25.0, 0.999999);
     Plug().MakePreset("Better bass", -3.0, 30.0, 30, 0, 300.0, 50.0, 6.0);
   }
 
   TestPlug& Plug() { return static_cast<TestPlug&>(host->Plug()); }
   double Value(int idx) const { return host->GetParameterValue(idx); }
+
+  // A bank the reader refuses leaves another instance's slots and values as they were.
+  static void ExpectRefusedByAnotherInstance(const IByteChunk& bank)
+  {
+    auto other = HostInterface::Create<TestPlug>("Test Host");
+    other->Plug().MakeDefaultPreset("Kept");
+    other->Plug().GetParam(TestPlug::kQ)->Set(3.0);
+    EXPECT_FALSE(other->SetBankChunk(bank));
+    EXPECT_EQ(other->GetProgramName(0), "Kept");
+    EXPECT_EQ(other->GetProgramName(1), "");
+    EXPECT_EQ(other->GetParameterValue(TestPlug::kQ), 3.0);
+  }
 
   std::unique_ptr<HostInterface> host;
 };
@@ -87,13 +104,29 @@ TEST_F(HostChunksTest, BrokenBankChangesNothing)
   host->GetBankChunk(bank);
   IByteChunk cut(bank.GetData(), bank.Size() - 3);
 
-  auto other = HostInterface::Create<TestPlug>("Test Host");
-  other->Plug().MakeDefaultPreset("Kept");
-  other->Plug().GetParam(TestPlug::kQ)->Set(3.0);
-  EXPECT_FALSE(other->SetBankChunk(cut));
-  EXPECT_EQ(other->GetProgramName(0), "Kept");
-  EXPECT_EQ(other->GetProgramName(1), "");
-  EXPECT_EQ(other->GetParameterValue(TestPlug::kQ), 3.0);
+  ExpectRefusedByAnotherInstance(cut);
+}
+
+TEST_F(HostChunksTest, BankWithANegativeNameLengthChangesNothing)
+{
+  IByteChunk bank;
+  host->GetBankChunk(bank);
+  // Slot 1's name length points back at slot 0's filled byte: each later slot
+  // would read slot 0's state again, land on this length again, and the bank
+  // would end inside its bytes.
+  const auto* begin = reinterpret_cast<const char*>(bank.GetData());
+  const char* found = std::search(begin, begin + bank.Size(), kSecondName, kSecondName + std::strlen(kSecondName));
+  ASSERT_NE(found, begin + bank.Size());
+  const auto lengthPos = static_cast<int>(found - begin) - 4;
+  std::string slot0Name;
+  const int slot0Filled = bank.GetStr(slot0Name, 8);
+  const int32_t backToSlot0 = slot0Filled - (lengthPos + 4);
+  IByteChunk broken(bank.GetData(), lengthPos);
+  broken.Put(&backToSlot0);
+  broken.PutBytes(bank.GetData() + lengthPos + 4, bank.Size() - lengthPos - 4);
+  ASSERT_EQ(broken.Size(), bank.Size());
+
+  ExpectRefusedByAnotherInstance(broken);
 }
 
 TEST_F(HostChunksTest, BankWithAnOldHeaderVersionIsReadAsAProgram)

@@ -60,28 +60,37 @@ int64_t EncodedSizeWithTerminator(const uint8_t* data, int size)
   return 4 * ((static_cast<int64_t>(size) + 2) / 3) + 1;
 }
 
-}  // namespace
-
-std::string FormatSPVFD(int paramIdx, double normalized)
+// `<base64 length + 1>, "<base64>")`, cut at the maximum length.
+void AppendSizedPayloadAndClose(std::string& script, const uint8_t* data, int size)
 {
-  std::string script = "SPVFD(";
-  AppendInteger(script, paramIdx);
+  AppendInteger(script, EncodedSizeWithTerminator(data, size));
   script += ", ";
-  AppendFixed6(script, normalized);
-  script += ')';
-  CutToMaxLength(script);
-  return script;
+  AppendPayloadAndClose(script, data, size);
 }
 
-std::string FormatSCVFD(int ctrlTag, double value)
+// `<call>(<integer>, <fixed six digits>)`
+std::string FormatIntegerAndFixed6(const char* call, int integer, double value)
 {
-  std::string script = "SCVFD(";
-  AppendInteger(script, ctrlTag);
+  std::string script = call;
+  script += '(';
+  AppendInteger(script, integer);
   script += ", ";
   AppendFixed6(script, value);
   script += ')';
   CutToMaxLength(script);
   return script;
+}
+
+}  // namespace
+
+std::string FormatSPVFD(int paramIdx, double normalized)
+{
+  return FormatIntegerAndFixed6("SPVFD", paramIdx, normalized);
+}
+
+std::string FormatSCVFD(int ctrlTag, double value)
+{
+  return FormatIntegerAndFixed6("SCVFD", ctrlTag, value);
 }
 
 std::string FormatSCMFD(int ctrlTag, int msgTag, const uint8_t* data, int size)
@@ -91,9 +100,7 @@ std::string FormatSCMFD(int ctrlTag, int msgTag, const uint8_t* data, int size)
   script += ", ";
   AppendInteger(script, msgTag);
   script += ", ";
-  AppendInteger(script, EncodedSizeWithTerminator(data, size));
-  script += ", ";
-  AppendPayloadAndClose(script, data, size);
+  AppendSizedPayloadAndClose(script, data, size);
   return script;
 }
 
@@ -102,9 +109,7 @@ std::string FormatSAMFD(int msgTag, const uint8_t* data, int size)
   std::string script = "SAMFD(";
   AppendInteger(script, msgTag);
   script += ", ";
-  AppendInteger(script, static_cast<uint64_t>(EncodedSizeWithTerminator(data, size)));
-  script += ", ";
-  AppendPayloadAndClose(script, data, size);
+  AppendSizedPayloadAndClose(script, data, size);
   return script;
 }
 

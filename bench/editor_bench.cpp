@@ -6,14 +6,11 @@
 // timed on their own.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <numbers>
 #include <string>
-#include <vector>
 
 #include "engine/resonance_suppressor.h"
 #include "framework/editor_scripts.h"
@@ -22,6 +19,7 @@
 #include "plugin/editor_msg_tags.h"
 #include "plugin/editor_payloads.h"
 #include "plugin/tavrik_lumeq.h"
+#include "tests/support/resonant_noise.h"
 
 namespace {
 
@@ -39,30 +37,6 @@ public:
   std::size_t bytes = 0;
 };
 
-// Noise with three loud partials: peaks for the band pool to catch.
-void PlayAudio(iplug::HostInterface& host, int seconds)
-{
-  std::vector<float> left(kBlock), right(kBlock), outLeft(kBlock), outRight(kBlock);
-  const float* inputs[] = {left.data(), right.data()};
-  float* outputs[] = {outLeft.data(), outRight.data()};
-  std::uint32_t seed = 12345u;
-  long long n = 0;
-  for (int block = 0; block < seconds * static_cast<int>(kSampleRate) / kBlock; ++block)
-  {
-    for (std::size_t i = 0; i < kBlock; ++i, ++n)
-    {
-      seed = seed * 1664525u + 1013904223u;
-      const double noise = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
-      const double t = static_cast<double>(n) / kSampleRate;
-      double tones = 0.0;
-      for (const double hz : {180.0, 1200.0, 4500.0})
-        tones += 0.3 * std::sin(2.0 * std::numbers::pi * hz * t);
-      left[i] = right[i] = static_cast<float>(0.05 * noise + tones);
-    }
-    host.ProcessFloat(inputs, 2, outputs, 2, kBlock);
-  }
-}
-
 struct Plugin
 {
   std::unique_ptr<iplug::HostInterface> host = iplug::HostInterface::Create<TavrikLumeq>("Bench Host");
@@ -71,7 +45,7 @@ struct Plugin
   {
     host->Open();
     host->SetupProcessing(kSampleRate, kBlock);
-    PlayAudio(*host, 3);
+    tl_test::PlayResonantNoise(*host, kSampleRate, 3, 12345u);
     host->OpenEditor(view);
     host->EditorContentLoaded(true);
   }

@@ -8,12 +8,10 @@
 //   editor-frame.json  one analyser frame (SAMFD 90) after two seconds of audio
 // The settings folder is a temporary one, so the user preset list is [] and
 // the colour mode 0.
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "framework/host_interface.h"
 #include "framework/recording_web_view.h"
 #include "plugin/tavrik_lumeq.h"
+#include "tests/support/resonant_noise.h"
 
 namespace fs = std::filesystem;
 
@@ -32,32 +31,6 @@ bool WriteScripts(const fs::path& path, const std::vector<std::string>& scripts)
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << nlohmann::json(scripts).dump(1) << '\n';
   return static_cast<bool>(out);
-}
-
-// Noise with three loud partials, so the frame has active cuts to show.
-void PlayAudio(iplug::HostInterface& host, double sampleRate, int seconds)
-{
-  constexpr int kBlock = 512;
-  std::vector<float> left(kBlock), right(kBlock);
-  const float* inputs[] = {left.data(), right.data()};
-  std::vector<float> outLeft(kBlock), outRight(kBlock);
-  float* outputs[] = {outLeft.data(), outRight.data()};
-  std::uint32_t seed = 2024u;
-  long long n = 0;
-  for (int block = 0; block < seconds * static_cast<int>(sampleRate) / kBlock; ++block)
-  {
-    for (std::size_t i = 0; i < kBlock; ++i, ++n)
-    {
-      seed = seed * 1664525u + 1013904223u;
-      const double noise = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
-      const double t = static_cast<double>(n) / sampleRate;
-      double tones = 0.0;
-      for (const double hz : {180.0, 1200.0, 4500.0})
-        tones += 0.3 * std::sin(2.0 * std::numbers::pi * hz * t);
-      left[i] = right[i] = static_cast<float>(0.05 * noise + tones);
-    }
-    host.ProcessFloat(inputs, 2, outputs, 2, kBlock);
-  }
 }
 
 }  // namespace
@@ -91,7 +64,7 @@ int main(int argc, char** argv)
     ok = WriteScripts(outDir / "editor-open.json", view.Scripts());
 
     host->SetupProcessing(44100.0, 512);
-    PlayAudio(*host, 44100.0, 2);
+    tl_test::PlayResonantNoise(*host, 44100.0, 2, 2024u);  // active cuts for the frame to show
     view.Clear();
     host->TickTimer();
     ok = WriteScripts(outDir / "editor-frame.json", view.Scripts()) && ok;

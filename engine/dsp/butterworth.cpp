@@ -65,6 +65,21 @@ void setSection(Biquad& section, Complex p1, Complex p2, Complex z1, Complex z2,
   section.setCoefficients(1.0, a1, a2, scale, b1 * scale, b2 * scale);
 }
 
+// A section with the conjugate pair of poles that the analog pole maps to.
+void setPolePair(Biquad& section, Complex analogPole, Complex z1, Complex z2, Complex zRef) {
+  const Complex p = bilinear(analogPole);
+  setSection(section, p, std::conj(p), z1, z2, zRef);
+}
+
+// The same with the conjugate pair of zeros that the analog zero maps to.
+void setPoleAndZeroPairs(Biquad& section, Complex analogPole, Complex analogZero, Complex zRef) {
+  const Complex z = bilinear(analogZero);
+  setPolePair(section, analogPole, z, std::conj(z), zRef);
+}
+
+// Shelf zeros lie on a circle whose radius sets the gain at the shelf's far end.
+double shelfRadius(double gainDb, int order) { return std::pow(10.0, gainDb / (20.0 * order)); }
+
 // Centre and width of a band in the prewarped analog domain.
 struct Band {
   double w0;
@@ -93,10 +108,7 @@ void LowPass::setup(int order, double sampleRate, double cutoffFrequency) {
   const double k = warp(sampleRate, cutoffFrequency);
   const Prototype proto = prototype(order);
   int n = 0;
-  for (int i = 0; i < proto.numPairs; ++i) {
-    const Complex p = bilinear(k * proto.pairs[i]);
-    setSection(section(n++), p, std::conj(p), kNyquist, kNyquist, kDc);
-  }
+  for (int i = 0; i < proto.numPairs; ++i) setPolePair(section(n++), k * proto.pairs[i], kNyquist, kNyquist, kDc);
   if (proto.hasRealPole) setSection(section(n++), bilinear(-k), 0.0, kNyquist, 0.0, kDc);
   setNumSections(n);
 }
@@ -106,10 +118,7 @@ void HighPass::setup(int order, double sampleRate, double cutoffFrequency) {
   const double k = warp(sampleRate, cutoffFrequency);
   const Prototype proto = prototype(order);
   int n = 0;
-  for (int i = 0; i < proto.numPairs; ++i) {
-    const Complex p = bilinear(k / proto.pairs[i]);
-    setSection(section(n++), p, std::conj(p), kDc, kDc, kNyquist);
-  }
+  for (int i = 0; i < proto.numPairs; ++i) setPolePair(section(n++), k / proto.pairs[i], kDc, kDc, kNyquist);
   if (proto.hasRealPole) setSection(section(n++), bilinear(-k), 0.0, kDc, 0.0, kNyquist);
   setNumSections(n);
 }
@@ -124,10 +133,8 @@ void BandPass::setup(int order, double sampleRate, double centerFrequency, doubl
   Complex s2;
   for (int i = 0; i < proto.numPairs; ++i) {
     bandRoots(proto.pairs[i], b.bandwidth, b.w0, &s1, &s2);
-    const Complex p1 = bilinear(s1);
-    const Complex p2 = bilinear(s2);
-    setSection(section(n++), p1, std::conj(p1), kDc, kNyquist, centre);
-    setSection(section(n++), p2, std::conj(p2), kDc, kNyquist, centre);
+    setPolePair(section(n++), s1, kDc, kNyquist, centre);
+    setPolePair(section(n++), s2, kDc, kNyquist, centre);
   }
   if (proto.hasRealPole) {
     bandRoots(-1.0, b.bandwidth, b.w0, &s1, &s2);
@@ -139,15 +146,11 @@ void BandPass::setup(int order, double sampleRate, double centerFrequency, doubl
 void LowShelf::setup(int order, double sampleRate, double cutoffFrequency, double gainDb) {
   order = clampOrder(order);
   const double k = warp(sampleRate, cutoffFrequency);
-  // Zeros on a circle whose radius sets the gain at DC.
-  const double radius = std::pow(10.0, gainDb / (20.0 * order));
+  const double radius = shelfRadius(gainDb, order);
   const Prototype proto = prototype(order);
   int n = 0;
-  for (int i = 0; i < proto.numPairs; ++i) {
-    const Complex p = bilinear(k * proto.pairs[i]);
-    const Complex z = bilinear(k * radius * proto.pairs[i]);
-    setSection(section(n++), p, std::conj(p), z, std::conj(z), kNyquist);
-  }
+  for (int i = 0; i < proto.numPairs; ++i)
+    setPoleAndZeroPairs(section(n++), k * proto.pairs[i], k * radius * proto.pairs[i], kNyquist);
   if (proto.hasRealPole) setSection(section(n++), bilinear(-k), 0.0, bilinear(-k * radius), 0.0, kNyquist);
   setNumSections(n);
 }
@@ -155,14 +158,11 @@ void LowShelf::setup(int order, double sampleRate, double cutoffFrequency, doubl
 void HighShelf::setup(int order, double sampleRate, double cutoffFrequency, double gainDb) {
   order = clampOrder(order);
   const double k = warp(sampleRate, cutoffFrequency);
-  const double radius = std::pow(10.0, gainDb / (20.0 * order));
+  const double radius = shelfRadius(gainDb, order);
   const Prototype proto = prototype(order);
   int n = 0;
-  for (int i = 0; i < proto.numPairs; ++i) {
-    const Complex p = bilinear(k / proto.pairs[i]);
-    const Complex z = bilinear(k / (radius * proto.pairs[i]));
-    setSection(section(n++), p, std::conj(p), z, std::conj(z), kDc);
-  }
+  for (int i = 0; i < proto.numPairs; ++i)
+    setPoleAndZeroPairs(section(n++), k / proto.pairs[i], k / (radius * proto.pairs[i]), kDc);
   if (proto.hasRealPole) setSection(section(n++), bilinear(-k), 0.0, bilinear(-k / radius), 0.0, kDc);
   setNumSections(n);
 }
@@ -171,7 +171,7 @@ void BandShelf::setup(int order, double sampleRate, double centerFrequency, doub
                       double gainDb) {
   order = clampOrder(order);
   const Band b = band(sampleRate, centerFrequency, widthFrequency);
-  const double radius = std::pow(10.0, gainDb / (20.0 * order));
+  const double radius = shelfRadius(gainDb, order);
   const Prototype proto = prototype(order);
   int n = 0;
   Complex s1;
@@ -181,12 +181,8 @@ void BandShelf::setup(int order, double sampleRate, double centerFrequency, doub
   for (int i = 0; i < proto.numPairs; ++i) {
     bandRoots(proto.pairs[i], b.bandwidth, b.w0, &s1, &s2);
     bandRoots(radius * proto.pairs[i], b.bandwidth, b.w0, &t1, &t2);
-    const Complex p1 = bilinear(s1);
-    const Complex p2 = bilinear(s2);
-    const Complex z1 = bilinear(t1);
-    const Complex z2 = bilinear(t2);
-    setSection(section(n++), p1, std::conj(p1), z1, std::conj(z1), kDc);
-    setSection(section(n++), p2, std::conj(p2), z2, std::conj(z2), kDc);
+    setPoleAndZeroPairs(section(n++), s1, t1, kDc);
+    setPoleAndZeroPairs(section(n++), s2, t2, kDc);
   }
   if (proto.hasRealPole) {
     bandRoots(-1.0, b.bandwidth, b.w0, &s1, &s2);

@@ -70,11 +70,8 @@ void ResonanceSuppressor::SetFftSize(int n) {
 void ResonanceSuppressor::SetSampleRate(int fs) {
   sampleRate = fs;
   settings.sampleRate.store(fs, kRelaxed);
-  for (auto& band : bands) {
-    band->SetSampleRate(fs);
-    band->SetAttack(attackMs);
-    band->SetRelease(releaseMs);
-  }
+  for (auto& band : bands) band->SetSampleRate(fs);
+  RefreshCoefficients();
   for (auto& band : preEq) band->setSampleRate(fs);
   preEqDirty = true;
   PublishBands();
@@ -163,10 +160,20 @@ tl::DetectionRange ResonanceSuppressor::GetDetectionRange() const {
   return tl::MakeDetectionRange(lowerLimitHz, upperLimitHz, fftSize, sampleRate);
 }
 
+// The bands share one rate and block length, so each pow is worked out once
+// per distinct blocks-per-second rather than once per band.
 void ResonanceSuppressor::RefreshCoefficients() {
+  int blocksPerSecond = -1;
+  double attackCoef = 0.0;
+  double releaseCoef = 0.0;
   for (auto& band : bands) {
-    band->SetAttack(attackMs);
-    band->SetRelease(releaseMs);
+    if (band->blocksPerSecond != blocksPerSecond) {
+      blocksPerSecond = band->blocksPerSecond;
+      attackCoef = DynamicBand::Coefficient(blocksPerSecond, attackMs);
+      releaseCoef = DynamicBand::Coefficient(blocksPerSecond, releaseMs);
+    }
+    band->attackCoef = attackCoef;
+    band->releaseCoef = releaseCoef;
   }
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "formats/cli/audio_file.h"
+#include "tests/support/temp_folder.h"
 
 // A fresh folder for one test, used as the settings folder's parent too
 // (XDG_CONFIG_HOME points into it), removed with its contents.
@@ -23,26 +24,16 @@ class CliTestFolder
 public:
   CliTestFolder()
   {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tl_cli_XXXXXX").string();
-    if (::mkdtemp(pattern.data()))
-      mPath = pattern;
     ::setenv("XDG_CONFIG_HOME", File("config").c_str(), 1);
     std::filesystem::create_directories(File("config"));
   }
-  ~CliTestFolder()
-  {
-    std::error_code ignored;
-    std::filesystem::remove_all(mPath, ignored);
-  }
-  CliTestFolder(const CliTestFolder&) = delete;
-  CliTestFolder& operator=(const CliTestFolder&) = delete;
 
-  const std::filesystem::path& Path() const { return mPath; }
-  std::string File(const std::string& name) const { return (mPath / name).string(); }
+  const std::filesystem::path& Path() const { return mFolder.Path(); }
+  std::string File(const std::string& name) const { return mFolder.File(name); }
   std::string SettingsFolder() const { return File("config/TavrikLumeq"); }
 
 private:
-  std::filesystem::path mPath;
+  tl_test::TempFolder mFolder{"tl_cli"};
 };
 
 struct CommandResult

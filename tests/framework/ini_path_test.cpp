@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/ini_path.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ private:
 
 TEST(INIPathTest, FollowsXdgConfigHomeThenHome)
 {
-  TempFolder folder;
+  tl_test::TempFolder folder{"tl_framework"};
   const std::string config = folder.File("config");
   const std::string home = folder.File("home");
   const struct

@@ -13,7 +13,7 @@
 
 #include "framework/make_plug.h"
 #include "framework/program_file.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "test_plug.h"
 
 namespace {
@@ -87,7 +87,7 @@ protected:
     return bytes;
   }
 
-  TempFolder folder;
+  tl_test::TempFolder folder{"tl_framework"};
   std::unique_ptr<TestPlug> plug;
 };
 

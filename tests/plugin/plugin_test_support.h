@@ -10,32 +10,20 @@
 #include "engine/resonance_suppressor.h"
 #include "framework/host_interface.h"
 #include "plugin/tavrik_lumeq.h"
+#include "tests/support/temp_folder.h"
 
 // A fresh settings home for one test: XDG_CONFIG_HOME points at a temporary
 // folder, removed with its contents afterwards.
 class ConfigHome
 {
 public:
-  ConfigHome()
-  {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tl_plugin_XXXXXX").string();
-    if (::mkdtemp(pattern.data()))
-      mPath = pattern;
-    ::setenv("XDG_CONFIG_HOME", mPath.c_str(), 1);
-  }
-  ~ConfigHome()
-  {
-    std::error_code ignored;
-    std::filesystem::remove_all(mPath, ignored);
-  }
-  ConfigHome(const ConfigHome&) = delete;
-  ConfigHome& operator=(const ConfigHome&) = delete;
+  ConfigHome() { ::setenv("XDG_CONFIG_HOME", mFolder.Path().c_str(), 1); }
 
-  const std::filesystem::path& Path() const { return mPath; }
-  std::filesystem::path SettingsFolder() const { return mPath / "TavrikLumeq"; }
+  const std::filesystem::path& Path() const { return mFolder.Path(); }
+  std::filesystem::path SettingsFolder() const { return Path() / "TavrikLumeq"; }
 
 private:
-  std::filesystem::path mPath;
+  tl_test::TempFolder mFolder{"tl_plugin"};
 };
 
 inline std::unique_ptr<iplug::HostInterface> MakeHost(std::string_view hostName = "Test Host")

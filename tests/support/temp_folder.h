@@ -4,13 +4,16 @@
 #include <filesystem>
 #include <string>
 
-// A fresh folder under the system's temporary folder, removed with its contents.
+namespace tl_test {
+
+// A fresh folder under the system's temporary folder, named after the prefix
+// and removed with its contents.
 class TempFolder
 {
 public:
-  TempFolder()
+  explicit TempFolder(const std::string& prefix = "tl_test")
   {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tl_framework_XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "_XXXXXX")).string();
     if (::mkdtemp(pattern.data()))
       mPath = pattern;
   }
@@ -28,3 +31,5 @@ public:
 private:
   std::filesystem::path mPath;
 };
+
+}  // namespace tl_test

@@ -18,6 +18,7 @@ void ForwardFft::Release() {
   if (realPlan_ != nullptr) kiss_fft_free(realPlan_);
   complexPlan_ = nullptr;
   realPlan_ = nullptr;
+  useOwnReal_ = false;
   size_ = 0;
 }
 
@@ -33,6 +34,10 @@ void ForwardFft::Prepare(int n) {
       throw std::bad_alloc();
     }
   }
+  if (RealFft::Supports(n)) {
+    ownReal_.Prepare(n);
+    useOwnReal_ = true;
+  }
   size_ = n;
 }
 
@@ -41,7 +46,11 @@ void ForwardFft::Forward(const std::complex<float>* in, std::complex<float>* out
            reinterpret_cast<kiss_fft_cpx*>(out));
 }
 
-void ForwardFft::ForwardReal(const float* in, std::complex<float>* out) const {
+void ForwardFft::ForwardReal(const float* in, std::complex<float>* out) {
+  if (useOwnReal_) {
+    ownReal_.Forward(in, out);
+    return;
+  }
   kiss_fftr(static_cast<kiss_fftr_cfg>(realPlan_), in, reinterpret_cast<kiss_fft_cpx*>(out));
 }
 

@@ -5,6 +5,8 @@
 
 #include <complex>
 
+#include "engine/real_fft.h"
+
 namespace tl {
 
 class ForwardFft {
@@ -27,13 +29,17 @@ class ForwardFft {
 
   // The same transform of Size() real points (even sizes only, see
   // HasRealTransform), about twice as fast; writes bins 0 to Size() / 2.
-  void ForwardReal(const float* in, std::complex<float>* out) const;
+  // Power-of-two sizes from RealFft::kMinSize take our own real FFT, which
+  // uses work buffers of this object: one call at a time.
+  void ForwardReal(const float* in, std::complex<float>* out);
 
  private:
   void Release();
 
   void* complexPlan_ = nullptr;  // the backend's configurations
   void* realPlan_ = nullptr;
+  RealFft ownReal_;
+  bool useOwnReal_ = false;
   int size_ = 0;
 };
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/magnitude_spectrum.h"
 #include "engine/moving_average.h"
 #include "engine/resonance_suppressor.h"
 
@@ -74,13 +75,7 @@ void ResonanceSuppressor::Analyse() {
   const tl::DetectionRange range = GetDetectionRange();
 
   const double scale = 2.0 / (static_cast<double>(fftSize) * 0.5);
-  const std::complex<float>* __restrict spectrum = fftOutput.data();
-  float* __restrict plain = magnitudes.data();
-  for (std::size_t k = 0; k < half; ++k) {
-    const float re = spectrum[k].real();
-    const float im = spectrum[k].imag();
-    plain[k] = static_cast<float>(static_cast<double>(std::sqrt(re * re + im * im)) * scale);
-  }
+  tl::MagnitudeSpectrum(fftOutput.data(), static_cast<int>(half), scale, magnitudes.data());
 
   tl::MovingAverage(magnitudes.data(), static_cast<int>(half), averagingBins, smoothed.data());
 

@@ -10,6 +10,7 @@
 
 #include "engine/analysis_steps.h"
 #include "engine/fft.h"
+#include "engine/magnitude_spectrum.h"
 #include "engine/moving_average.h"
 #include "engine_test_support.h"
 
@@ -76,6 +77,34 @@ TEST(MovingAverage, SumsTheWindowInAscendingOrderAndDividesByCountPlusOne) {
   // The widest setting sums every bin; its divisor must not wrap around.
   tl::MovingAverage(ones.data(), 64, INT_MAX, out.data());
   EXPECT_EQ(out[0], 64.0f / 2147483648.0f);
+}
+
+// Bit for bit the single-precision root of the single-precision sum of
+// squares, scaled in double, for every count (whole groups of four and tails)
+// and for values whose squares underflow or overflow.
+TEST(MagnitudeSpectrum, SameBitsAsTheScalarFormula) {
+  engine_test::Noise noise(12);
+  std::vector<std::complex<float>> bins(4099);
+  for (std::size_t k = 0; k < bins.size(); ++k) {
+    const double e = std::pow(10.0, 12.0 * noise.Next());
+    bins[k] = {static_cast<float>(noise.Next() * e), static_cast<float>(noise.Next() * e)};
+  }
+  bins[0] = {0.0f, 0.0f};
+  bins[1] = {1e-30f, -1e-25f};
+  bins[2] = {3e30f, 1.0f};
+  bins[3] = {-2.0f, 1e-45f};
+  for (double scale : {4.0 / 8192.0, 0.3}) {
+    for (int count : {0, 1, 3, 4, 5, 8, 4099}) {
+      std::vector<float> out(bins.size() + 1, -7.0f);
+      tl::MagnitudeSpectrum(bins.data(), count, scale, out.data());
+      for (int k = 0; k < count; ++k) {
+        const float re = bins[static_cast<std::size_t>(k)].real(), im = bins[static_cast<std::size_t>(k)].imag();
+        const float expected = static_cast<float>(static_cast<double>(std::sqrt(re * re + im * im)) * scale);
+        ASSERT_EQ(out[static_cast<std::size_t>(k)], expected) << "bin " << k << " count " << count;
+      }
+      EXPECT_EQ(out[static_cast<std::size_t>(count)], -7.0f) << "wrote past count " << count;
+    }
+  }
 }
 
 TEST(DetectionRange, LimitsToBins) {

@@ -127,6 +127,9 @@ class ResonanceSuppressor {
   void PublishBands();
   void PublishSpectra();
   void RefreshCoefficients();
+  int CountActiveBands() const;
+  // FindBand with the number of active bands already counted.
+  int FindBandAmong(int hz, int active);
   // Whole-hertz frequency of bin i: i x fs / N, truncated.
   int BinHz(int i) const {
     const long long product = static_cast<long long>(i) * sampleRate;

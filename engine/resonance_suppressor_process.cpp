@@ -103,10 +103,16 @@ void ResonanceSuppressor::Analyse() {
   preEqDirty = false;
 }
 
-int ResonanceSuppressor::FindBand(int hz) {
+int ResonanceSuppressor::FindBand(int hz) { return FindBandAmong(hz, CountActiveBands()); }
+
+int ResonanceSuppressor::CountActiveBands() const {
   int active = 0;
   for (const auto& band : bands)
     if (band->IsActive()) ++active;
+  return active;
+}
+
+int ResonanceSuppressor::FindBandAmong(int hz, int active) {
   if (active >= numFilters) return -1;
   for (int i = 0; i < kNumBands; ++i) {
     const DynamicBand& band = *bands[static_cast<std::size_t>(i)];
@@ -132,14 +138,23 @@ void ResonanceSuppressor::AssignBands(const tl::PeakTable& found) {
 
   bool updated[kNumBands] = {};
   std::size_t numClaims = 0;
+  // Only the update below changes which bands are active: the count is kept
+  // up to date here instead of recounted for every candidate.
+  int active = CountActiveBands();
   for (std::size_t c = 0; c < numCandidates; ++c) {
+    // At the limit no candidate gets a band, and only an update could free
+    // one: the rest would just claim ranges that nothing reads.
+    if (active >= numFilters) break;
     const int f = static_cast<int>(candidates[c].freqHz);
     bool claimed = false;
     for (std::size_t r = 0; r < numClaims && !claimed; ++r) claimed = claims[r].Contains(f);
     if (claimed) continue;
-    const int k = FindBand(f);
+    const int k = FindBandAmong(f, active);
     if (k >= 0) {
-      bands[static_cast<std::size_t>(k)]->Follow(tl::CutTarget(found.CutRatio(f)));
+      DynamicBand& band = *bands[static_cast<std::size_t>(k)];
+      const bool wasActive = band.IsActive();
+      band.Follow(tl::CutTarget(found.CutRatio(f)));
+      active += (band.IsActive() ? 1 : 0) - (wasActive ? 1 : 0);
       updated[k] = true;
     }
     claims[numClaims++] = tl::MakeClaimedRange(f, filtersQ);

@@ -233,6 +233,18 @@ TEST_F(EngineBehaviour, BandBelowHalfADecibelIsRetunedAgainInTheSameAnalysis) {
   EXPECT_EQ(engine.GetBand(1).level, 0.0);
 }
 
+// A candidate that fills the last free place ends the assignment: the later
+// ones get no band, not even a free one.
+TEST_F(EngineBehaviour, CapReachedWithinAnAnalysisStopsTheLaterCandidates) {
+  engine.SetNumFilters(1);
+  Apply();
+  engine.AssignBands(Peaks({{1001, 1.0, 0.1, true}, {3000, 0.5, 0.1, true}}));
+  EXPECT_EQ(engine.GetBand(0).filter.getFreq(), 1001);
+  EXPECT_TRUE(engine.GetBand(0).IsActive());
+  EXPECT_EQ(engine.GetBand(1).level, 0.0);
+  EXPECT_EQ(engine.FindBand(3000), -1);
+}
+
 TEST_F(EngineBehaviour, FastGlideStaysWithinANanoOfTheLiteralPath) {
   ResonanceSuppressor literal;
   literal.SetFftSize(8192);

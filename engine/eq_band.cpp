@@ -183,6 +183,23 @@ void eqBand::process(double** channelBuffers, int nFrames) {
   for (int c = 0; c < channels; ++c) filters[type][c]->process(nFrames, &channelBuffers[c]);
 }
 
+void eqBand::processSeries(eqBand& first, eqBand& second, double** channelBuffers, int nFrames) {
+  if (nFrames <= 0) return;
+  const auto pairs = [](const eqBand& band) {
+    return band.channels == 2 && band.type == kRbjBandShelf && band.glidePath == Dsp::GlidePath::Fast;
+  };
+  if (&first != &second && pairs(first) && pairs(second) &&
+      BandShelfFilter::processSeries(static_cast<BandShelfFilter&>(*first.filters[kRbjBandShelf][0]),
+                                     static_cast<BandShelfFilter&>(*first.filters[kRbjBandShelf][1]),
+                                     static_cast<BandShelfFilter&>(*second.filters[kRbjBandShelf][0]),
+                                     static_cast<BandShelfFilter&>(*second.filters[kRbjBandShelf][1]), nFrames,
+                                     channelBuffers[0], channelBuffers[1])) {
+    return;
+  }
+  first.process(channelBuffers, nFrames);
+  second.process(channelBuffers, nFrames);
+}
+
 double eqBand::magnitude(double hz) const {
   if (!enabled) return 1.0;
   const std::complex<double> r = filters[type][0]->response(hz / sampleRate);

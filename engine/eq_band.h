@@ -63,6 +63,10 @@ class eqBand final {
   void reset();
   // Filters `channels` buffers in place, enabled or not.
   void process(double** channelBuffers, int nFrames);
+  // Filters through `first` and then through `second`, bit for bit as
+  // first.process and then second.process; stereo band shelves on a shared
+  // glide run both bands in one pass over the samples.
+  static void processSeries(eqBand& first, eqBand& second, double** channelBuffers, int nFrames);
   // Linear magnitude of the target response at hz; 1.0 when not enabled.
   double magnitude(double hz) const;
 

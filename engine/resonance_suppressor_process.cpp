@@ -163,12 +163,20 @@ void ResonanceSuppressor::AssignBands(const tl::PeakTable& found) {
     if (!updated[i]) bands[static_cast<std::size_t>(i)]->Follow(0.0);
 }
 
+// Active bands filter in series, two at a time: their recursions overlap.
 void ResonanceSuppressor::FilterBlock(double** channelBuffers, int nFrames) {
+  eqBand* waiting = nullptr;
   for (auto& band : bands) {
     if (!band->IsActive()) continue;
     band->filter.setGain(-band->level * band->reduction);
-    band->filter.process(channelBuffers, nFrames);
+    if (waiting == nullptr) {
+      waiting = &band->filter;
+      continue;
+    }
+    eqBand::processSeries(*waiting, band->filter, channelBuffers, nFrames);
+    waiting = nullptr;
   }
+  if (waiting != nullptr) waiting->process(channelBuffers, nFrames);
 }
 
 void ResonanceSuppressor::PublishBands() {

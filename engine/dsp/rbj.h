@@ -161,6 +161,65 @@ struct BandShelf : RBJ::BandShelf {
   static constexpr bool kCenterFrequency = true;
   void setParams(const Params& p) { setup(p[0], p[1], p[2], p[3]); }
 
+  // The Fast gain glide one sample at a time, so that loops running several
+  // filters side by side compute the same coefficients as glide does.
+  // A(g + step) = A(g) * 10^(step / 40); one pow per block instead of one per
+  // sample. The drift is a few ulps per sample, far below 1e-9.
+  class GainGlide {
+   public:
+    GainGlide() = default;
+    // Moves reached[2] to the block's first sample.
+    GainGlide(Params& reached, const BandShelfTerms& terms, double gainStep)
+        : m_alpha(terms.alpha), m_b1(-2.0 * terms.cs) {
+      reached[2] += gainStep;
+      m_A = gainFactor(reached[2]);
+      m_inverseA = 1.0 / m_A;
+      m_ratio = gainFactor(gainStep);
+      m_inverseRatio = 1.0 / m_ratio;
+    }
+
+    // To the next sample.
+    void advance(double& gain, double gainStep) {
+      gain += gainStep;
+      m_A *= m_ratio;
+      m_inverseA *= m_inverseRatio;
+    }
+
+    void coefficients(Biquad& out) const {
+      const double alphaA = m_alpha * m_A;
+      const double alphaOverA = m_alpha * m_inverseA;
+      const double a0 = 1.0 + alphaOverA;
+      const double scale = 1.0 / a0;
+      const double b1n = m_b1 * scale;
+      out.setNormalized(a0, b1n, (1.0 - alphaOverA) * scale, (1.0 + alphaA) * scale, b1n, (1.0 - alphaA) * scale);
+    }
+
+   private:
+    double m_alpha = 0.0;
+    double m_b1 = 0.0;
+    double m_A = 1.0;
+    double m_inverseA = 1.0;
+    double m_ratio = 1.0;
+    double m_inverseRatio = 1.0;
+  };
+
+  // Whether glide sets up only the gain per sample rather than everything.
+  static bool glidesGainOnly(const Params& reached, const double* step) {
+    return reached[0] + step[0] == reached[0] && reached[3] + step[3] == reached[3] && std::isfinite(step[2]);
+  }
+
+  // Moves the parameters that do not glide to the block's first sample and
+  // returns the terms they give.
+  static BandShelfTerms startGainGlide(Params& reached, const Params& target, const double* step) {
+    reached[0] += step[0];
+    reached[3] += step[3];
+    reached[1] = target[1];
+    return bandShelfTerms(reached[0], reached[1], reached[3], fastSinCos);
+  }
+
+  // Leaves the design set up as glide does: for the glide's current sample.
+  void endGainGlide(const GainGlide& gainGlide) { gainGlide.coefficients(section(0)); }
+
   // Transition set-up (see GlidePath). While only the gain moves (sample
   // rate and bandwidth do not change when their step is added; the frequency
   // never glides), the angle, its sine and cosine and alpha stay the same for
@@ -169,17 +228,13 @@ struct BandShelf : RBJ::BandShelf {
   // whether adding the step changes the value, not whether the step is 0.
   template <class Fn>
   DSP_INLINE_GLIDE void glide(Params& reached, const Params& target, const double* step, int numSamples, GlidePath path, Fn&& fn) {
-    if (path == GlidePath::Literal || reached[0] + step[0] != reached[0] || reached[3] + step[3] != reached[3] ||
-        !std::isfinite(step[2])) {
+    if (path == GlidePath::Literal || !glidesGainOnly(reached, step)) {
       literalGlide(*this, reached, target, step, numSamples, fn);
       return;
     }
     if (numSamples <= 0) return;
     // A step that does not move the value leaves the same value however often it is added.
-    reached[0] += step[0];
-    reached[3] += step[3];
-    reached[1] = target[1];
-    const BandShelfTerms terms = bandShelfTerms(reached[0], reached[1], reached[3], fastSinCos);
+    const BandShelfTerms terms = startGainGlide(reached, target, step);
     Biquad coefficients;
     if (path == GlidePath::Exact) {
       for (int j = 0; j < numSamples; ++j) {
@@ -189,27 +244,10 @@ struct BandShelf : RBJ::BandShelf {
         fn(j, &coefficients, 1);
       }
     } else {
-      // A(g + step) = A(g) * 10^(step / 40); one pow per block instead of one
-      // per sample. The drift is a few ulps per sample, far below 1e-9.
-      reached[2] += step[2];
-      double A = gainFactor(reached[2]);
-      double inverseA = 1.0 / A;
-      const double ratio = gainFactor(step[2]);
-      const double inverseRatio = 1.0 / ratio;
-      const double b1 = -2.0 * terms.cs;
+      GainGlide gainGlide(reached, terms, step[2]);
       for (int j = 0; j < numSamples; ++j) {
-        if (j > 0) {
-          reached[2] += step[2];
-          A *= ratio;
-          inverseA *= inverseRatio;
-        }
-        const double alphaA = terms.alpha * A;
-        const double alphaOverA = terms.alpha * inverseA;
-        const double a0 = 1.0 + alphaOverA;
-        const double scale = 1.0 / a0;
-        const double b1n = b1 * scale;
-        coefficients.setNormalized(a0, b1n, (1.0 - alphaOverA) * scale, (1.0 + alphaA) * scale, b1n,
-                                   (1.0 - alphaA) * scale);
+        if (j > 0) gainGlide.advance(reached[2], step[2]);
+        gainGlide.coefficients(coefficients);
         fn(j, &coefficients, 1);
       }
     }

@@ -88,6 +88,50 @@ class SmoothedFilterDesign : public FilterDesign<DesignClass, Channels, StateTyp
     other.m_state[0] = second;
   }
 
+  // Filters the two channels through the pair (a, aOther) and then through
+  // the pair (b, bOther), one sample of both pairs at a time so that their
+  // recursions overlap; bit for bit what processPair on each pair gives.
+  // Returns false, having changed nothing, unless each pair is in the same
+  // transition state and glides on the Fast path without the literal set-up.
+  static bool processSeries(SmoothedFilterDesign& a, SmoothedFilterDesign& aOther, SmoothedFilterDesign& b,
+                            SmoothedFilterDesign& bOther, int numSamples, double* left, double* right)
+    requires(Channels == 1 && requires { typename DesignClass::GainGlide; })
+  {
+    if (numSamples <= 0 || left == right || &a == &b || &a == &bOther || &aOther == &b || &aOther == &bOther)
+      return false;
+    SeriesBand sa;
+    SeriesBand sb;
+    if (!a.planSeries(aOther, numSamples, sa) || !b.planSeries(bOther, numSamples, sb)) return false;
+    a.startSeries(aOther, sa);
+    b.startSeries(bOther, sb);
+    // Each band glides over its first samples and then holds its target.
+    const int firstEnd = std::min(sa.inTransition, sb.inTransition);
+    const int secondEnd = std::max(sa.inTransition, sb.inTransition);
+    const int ends[3] = {firstEnd, secondEnd, numSamples};
+    int begin = 0;
+    for (const int end : ends) {
+      if (end > begin) {
+        const bool aMoves = begin < sa.inTransition && !sa.constant;
+        const bool bMoves = begin < sb.inTransition && !sb.constant;
+        const Biquad& aFixed = begin < sa.inTransition ? sa.fixed : sa.target;
+        const Biquad& bFixed = begin < sb.inTransition ? sb.fixed : sb.target;
+        if (aMoves && bMoves) {
+          runSeries<true, true>(sa, aFixed, sb, bFixed, begin, end, left, right);
+        } else if (aMoves) {
+          runSeries<true, false>(sa, aFixed, sb, bFixed, begin, end, left, right);
+        } else if (bMoves) {
+          runSeries<false, true>(sa, aFixed, sb, bFixed, begin, end, left, right);
+        } else {
+          runSeries<false, false>(sa, aFixed, sb, bFixed, begin, end, left, right);
+        }
+        begin = end;
+      }
+    }
+    a.endSeries(aOther, sa);
+    b.endSeries(bOther, sb);
+    return true;
+  }
+
   int getRemainingSamples() const { return m_remainingSamples; }
   const Params& getTransitionParams() const { return m_transitionParams; }
   int getTransitionSamples() const { return m_transitionSamples; }
@@ -128,6 +172,119 @@ class SmoothedFilterDesign : public FilterDesign<DesignClass, Channels, StateTyp
     runGlide(m_transitionDesign, m_transitionParams, this->m_params, step, numSamples, m_glidePath, filterSample);
     m_remainingSamples -= numSamples;
     if (m_remainingSamples == 0) m_transitionParams = this->m_params;
+  }
+
+  // One pair of objects during processSeries.
+  struct SeriesBand {
+    int inTransition = 0;
+    bool constant = true;  // no parameter moves during the transition
+    double step[kMaxParams] = {};
+    ChannelState first;
+    ChannelState second;
+    Biquad fixed;   // the transition's coefficients while constant
+    Biquad target;  // after the transition
+    typename DesignClass::GainGlide gainGlide;
+    double gain = 0.0;
+  };
+
+  // What processPair would do with this block, without changing anything;
+  // false where that is not a constant or a gain-only glide on the Fast path.
+  bool planSeries(const SmoothedFilterDesign& other, int numSamples, SeriesBand& band) const {
+    if (&other == this || m_remainingSamples < 0 || m_glidePath != GlidePath::Fast || !hasSameTransitionState(other))
+      return false;
+    // One section: the coefficients are handed over as they are.
+    if (DesignClass::kMaxSections != 1 || this->m_design.getNumSections() != 1 ||
+        m_transitionDesign.getNumSections() != 1)
+      return false;
+    band.inTransition = std::min(m_remainingSamples, numSamples);
+    if (band.inTransition <= 0) return true;
+    // As runTransition.
+    const double k = 1.0 / static_cast<double>(m_remainingSamples);
+    for (int i = 0; i < DesignClass::kNumParams; ++i) {
+      if (i != 1) band.step[i] = (this->m_params[i] - m_transitionParams[i]) * k;
+    }
+    band.constant = allStepsZero(band.step, DesignClass::kNumParams);
+    return band.constant || DesignClass::glidesGainOnly(m_transitionParams, band.step);
+  }
+
+  // The set-up that runGlide does before its first sample.
+  void startSeries(const SmoothedFilterDesign& other, SeriesBand& band) {
+    band.first = this->m_state[0];
+    band.second = other.m_state[0];
+    band.target = this->m_design.getSections()[0];
+    if (band.inTransition <= 0) return;
+    Params& reached = m_transitionParams;
+    if (band.constant) {
+      // As constantGlide.
+      for (int i = 0; i < DesignClass::kNumParams; ++i) {
+        if (i != 1) reached[i] += band.step[i];
+      }
+      reached[1] = this->m_params[1];
+      m_transitionDesign.setParams(reached);
+      band.fixed = m_transitionDesign.getSections()[0];
+    } else {
+      const auto terms = DesignClass::startGainGlide(reached, this->m_params, band.step);
+      band.gainGlide = typename DesignClass::GainGlide(reached, terms, band.step[2]);
+      band.gain = reached[2];
+    }
+  }
+
+  // What runTransition and processPair do after the last sample.
+  void endSeries(SmoothedFilterDesign& other, const SeriesBand& band) {
+    if (band.inTransition > 0) {
+      if (!band.constant) {
+        m_transitionParams[2] = band.gain;
+        m_transitionDesign.endGainGlide(band.gainGlide);
+      }
+      m_remainingSamples -= band.inTransition;
+      if (m_remainingSamples == 0) m_transitionParams = this->m_params;
+      other.m_transitionParams = m_transitionParams;
+      other.m_remainingSamples = m_remainingSamples;
+      other.m_transitionDesign = m_transitionDesign;
+    }
+    this->m_state[0] = band.first;
+    other.m_state[0] = band.second;
+  }
+
+  // Samples [begin, end) through both pairs; a band that moves sets up its
+  // coefficients per sample, the other keeps `fixed`.
+  template <bool AMoves, bool BMoves>
+  static void runSeries(SeriesBand& a, const Biquad& aFixed, SeriesBand& b, const Biquad& bFixed, int begin, int end,
+                        double* left, double* right) {
+    ChannelState aFirst = a.first;
+    ChannelState aSecond = a.second;
+    ChannelState bFirst = b.first;
+    ChannelState bSecond = b.second;
+    auto aGlide = a.gainGlide;
+    auto bGlide = b.gainGlide;
+    double aGain = a.gain;
+    double bGain = b.gain;
+    const double aStep = a.step[2];
+    const double bStep = b.step[2];
+    Biquad aCoefficients = aFixed;
+    Biquad bCoefficients = bFixed;
+    for (int j = begin; j < end; ++j) {
+      if constexpr (AMoves) {
+        if (j > 0) aGlide.advance(aGain, aStep);
+        aGlide.coefficients(aCoefficients);
+      }
+      if constexpr (BMoves) {
+        if (j > 0) bGlide.advance(bGain, bStep);
+        bGlide.coefficients(bCoefficients);
+      }
+      const double l = aFirst.process(left[j], &aCoefficients, 1);
+      const double r = aSecond.process(right[j], &aCoefficients, 1);
+      left[j] = bFirst.process(l, &bCoefficients, 1);
+      right[j] = bSecond.process(r, &bCoefficients, 1);
+    }
+    a.first = aFirst;
+    a.second = aSecond;
+    b.first = bFirst;
+    b.second = bSecond;
+    a.gainGlide = aGlide;
+    b.gainGlide = bGlide;
+    a.gain = aGain;
+    b.gain = bGain;
   }
 
   static bool sameBits(const Params& a, const Params& b) {

@@ -17,6 +17,9 @@ class CascadeState {
   }
 
   double getOffset() const { return m_offset; }
+  void setOffset(double offset) { m_offset = offset; }
+  StateType& getSection(int index) { return m_sections[index]; }
+  const StateType& getSection(int index) const { return m_sections[index]; }
 
   // Filters count samples in place; state and coefficients are kept in
   // locals so that the stores to the samples cannot alias them.

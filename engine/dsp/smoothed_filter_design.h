@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/dsp/filter_design.h"
+#include "engine/dsp/direct_form_ii.h"
 #include "engine/dsp/glide.h"
 
 namespace Dsp {
@@ -263,19 +265,71 @@ class SmoothedFilterDesign : public FilterDesign<DesignClass, Channels, StateTyp
     const double bStep = b.step[2];
     Biquad aCoefficients = aFixed;
     Biquad bCoefficients = bFixed;
-    for (int j = begin; j < end; ++j) {
-      if constexpr (AMoves) {
-        if (j > 0) aGlide.advance(aGain, aStep);
-        aGlide.coefficients(aCoefficients);
+#if defined(__GNUC__)
+    if constexpr (std::is_same_v<StateType, DirectFormII>) {
+      // Both channels in one register: the same operations in the same
+      // order as DirectFormII::process1, lane by lane.
+      using Lanes = double __attribute__((vector_size(16)));
+      const auto state = [](const ChannelState& l, const ChannelState& r, Lanes& v1, Lanes& v2, Lanes& offset) {
+        v1 = Lanes{l.getSection(0).getV1(), r.getSection(0).getV1()};
+        v2 = Lanes{l.getSection(0).getV2(), r.getSection(0).getV2()};
+        offset = Lanes{l.getOffset(), r.getOffset()};
+      };
+      const auto store = [](ChannelState& l, ChannelState& r, Lanes v1, Lanes v2, Lanes offset) {
+        l.getSection(0).setState(v1[0], v2[0]);
+        r.getSection(0).setState(v1[1], v2[1]);
+        l.setOffset(offset[0]);
+        r.setOffset(offset[1]);
+      };
+      const auto section = [](Lanes in, const Biquad& s, Lanes& v1, Lanes& v2, Lanes& offset) {
+        offset = -offset;
+        const Lanes a1 = Lanes{s.getA1(), s.getA1()};
+        const Lanes a2 = Lanes{s.getA2(), s.getA2()};
+        const Lanes b0 = Lanes{s.getB0(), s.getB0()};
+        const Lanes b1 = Lanes{s.getB1(), s.getB1()};
+        const Lanes b2 = Lanes{s.getB2(), s.getB2()};
+        const Lanes w = in - a1 * v1 - a2 * v2 + offset;
+        const Lanes out = b0 * w + b1 * v1 + b2 * v2;
+        v2 = v1;
+        v1 = w;
+        return out;
+      };
+      Lanes aV1, aV2, aOffset, bV1, bV2, bOffset;
+      state(aFirst, aSecond, aV1, aV2, aOffset);
+      state(bFirst, bSecond, bV1, bV2, bOffset);
+      for (int j = begin; j < end; ++j) {
+        if constexpr (AMoves) {
+          if (j > 0) aGlide.advance(aGain, aStep);
+          aGlide.coefficients(aCoefficients);
+        }
+        if constexpr (BMoves) {
+          if (j > 0) bGlide.advance(bGain, bStep);
+          bGlide.coefficients(bCoefficients);
+        }
+        const Lanes x = Lanes{left[j], right[j]};
+        const Lanes y = section(section(x, aCoefficients, aV1, aV2, aOffset), bCoefficients, bV1, bV2, bOffset);
+        left[j] = y[0];
+        right[j] = y[1];
       }
-      if constexpr (BMoves) {
-        if (j > 0) bGlide.advance(bGain, bStep);
-        bGlide.coefficients(bCoefficients);
+      store(aFirst, aSecond, aV1, aV2, aOffset);
+      store(bFirst, bSecond, bV1, bV2, bOffset);
+    } else
+#endif
+    {
+      for (int j = begin; j < end; ++j) {
+        if constexpr (AMoves) {
+          if (j > 0) aGlide.advance(aGain, aStep);
+          aGlide.coefficients(aCoefficients);
+        }
+        if constexpr (BMoves) {
+          if (j > 0) bGlide.advance(bGain, bStep);
+          bGlide.coefficients(bCoefficients);
+        }
+        const double l = aFirst.process(left[j], &aCoefficients, 1);
+        const double r = aSecond.process(right[j], &aCoefficients, 1);
+        left[j] = bFirst.process(l, &bCoefficients, 1);
+        right[j] = bSecond.process(r, &bCoefficients, 1);
       }
-      const double l = aFirst.process(left[j], &aCoefficients, 1);
-      const double r = aSecond.process(right[j], &aCoefficients, 1);
-      left[j] = bFirst.process(l, &bCoefficients, 1);
-      right[j] = bSecond.process(r, &bCoefficients, 1);
     }
     a.first = aFirst;
     a.second = aSecond;

@@ -1,25 +1,13 @@
 #include "engine/moving_average.h"
+#include "engine/float_lanes.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace tl {
 
-namespace {
-
 // Four lanes, each summing its own bin in the same order as the scalar loop:
 // the same values, four bins at a time.
-typedef float Lanes __attribute__((vector_size(16)));
-
-inline Lanes Load(const float* p) {
-  Lanes v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-inline void Store(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
-
-}  // namespace
+using Lanes = FloatLanes;
 
 void MovingAverage(const float* in, int bins, int averagingBins, float* out) {
   const int h = std::max(averagingBins / 2, 0);
@@ -43,15 +31,15 @@ void MovingAverage(const float* in, int bins, int averagingBins, float* out) {
     Lanes a = {}, b = {}, c = {}, d = {};
     const float* p = in + j - h;
     for (int k = 0; k < 2 * h; ++k) {
-      a += Load(p + k);
-      b += Load(p + k + 4);
-      c += Load(p + k + 8);
-      d += Load(p + k + 12);
+      a += LoadLanes(p + k);
+      b += LoadLanes(p + k + 4);
+      c += LoadLanes(p + k + 8);
+      d += LoadLanes(p + k + 12);
     }
-    Store(out + j, a / div);
-    Store(out + j + 4, b / div);
-    Store(out + j + 8, c / div);
-    Store(out + j + 12, d / div);
+    StoreLanes(out + j, a / div);
+    StoreLanes(out + j + 4, b / div);
+    StoreLanes(out + j + 8, c / div);
+    StoreLanes(out + j + 12, d / div);
   }
   for (; j < bins; ++j) scalar(j);
 }

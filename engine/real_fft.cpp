@@ -1,7 +1,7 @@
 #include "engine/real_fft.h"
+#include "engine/float_lanes.h"
 
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
 
 #if defined(__SSE__)
@@ -12,15 +12,7 @@ namespace tl {
 
 namespace {
 
-typedef float Lanes __attribute__((vector_size(16)));
-
-inline Lanes Load(const float* p) {
-  Lanes v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-inline void Store(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+using Lanes = FloatLanes;
 
 inline Lanes Splat(float x) { return Lanes{x, x, x, x}; }
 
@@ -87,10 +79,10 @@ void FirstStage(int n, const float* tw, Split x, SplitOut y) {
   const float *w1r = tw, *w1i = tw + m, *w2r = tw + 2 * m, *w2i = tw + 3 * m, *w3r = tw + 4 * m,
               *w3i = tw + 5 * m;
   for (int p = 0; p < m; p += 4) {
-    const Butterfly o = Radix4(Load(x.re + p), Load(x.im + p), Load(x.re + p + m), Load(x.im + p + m),
-                               Load(x.re + p + 2 * m), Load(x.im + p + 2 * m), Load(x.re + p + 3 * m),
-                               Load(x.im + p + 3 * m), Load(w1r + p), Load(w1i + p), Load(w2r + p),
-                               Load(w2i + p), Load(w3r + p), Load(w3i + p));
+    const Butterfly o = Radix4(LoadLanes(x.re + p), LoadLanes(x.im + p), LoadLanes(x.re + p + m), LoadLanes(x.im + p + m),
+                               LoadLanes(x.re + p + 2 * m), LoadLanes(x.im + p + 2 * m), LoadLanes(x.re + p + 3 * m),
+                               LoadLanes(x.im + p + 3 * m), LoadLanes(w1r + p), LoadLanes(w1i + p), LoadLanes(w2r + p),
+                               LoadLanes(w2i + p), LoadLanes(w3r + p), LoadLanes(w3i + p));
     StoreTransposed(y.re + 4 * p, o.y0r, o.y1r, o.y2r, o.y3r);
     StoreTransposed(y.im + 4 * p, o.y0i, o.y1i, o.y2i, o.y3i);
   }
@@ -109,18 +101,18 @@ void LaterStage(int n, int s, const float* tw, Split x, SplitOut y) {
     const std::size_t out0 = ss * static_cast<std::size_t>(4 * p);
     for (std::size_t q = 0; q < ss; q += 4) {
       const std::size_t i = in0 + q;
-      const Butterfly o = Radix4(Load(x.re + i), Load(x.im + i), Load(x.re + i + step), Load(x.im + i + step),
-                                 Load(x.re + i + 2 * step), Load(x.im + i + 2 * step), Load(x.re + i + 3 * step),
-                                 Load(x.im + i + 3 * step), w1r, w1i, w2r, w2i, w3r, w3i);
+      const Butterfly o = Radix4(LoadLanes(x.re + i), LoadLanes(x.im + i), LoadLanes(x.re + i + step), LoadLanes(x.im + i + step),
+                                 LoadLanes(x.re + i + 2 * step), LoadLanes(x.im + i + 2 * step), LoadLanes(x.re + i + 3 * step),
+                                 LoadLanes(x.im + i + 3 * step), w1r, w1i, w2r, w2i, w3r, w3i);
       const std::size_t j = out0 + q;
-      Store(y.re + j, o.y0r);
-      Store(y.im + j, o.y0i);
-      Store(y.re + j + ss, o.y1r);
-      Store(y.im + j + ss, o.y1i);
-      Store(y.re + j + 2 * ss, o.y2r);
-      Store(y.im + j + 2 * ss, o.y2i);
-      Store(y.re + j + 3 * ss, o.y3r);
-      Store(y.im + j + 3 * ss, o.y3i);
+      StoreLanes(y.re + j, o.y0r);
+      StoreLanes(y.im + j, o.y0i);
+      StoreLanes(y.re + j + ss, o.y1r);
+      StoreLanes(y.im + j + ss, o.y1i);
+      StoreLanes(y.re + j + 2 * ss, o.y2r);
+      StoreLanes(y.im + j + 2 * ss, o.y2i);
+      StoreLanes(y.re + j + 3 * ss, o.y3r);
+      StoreLanes(y.im + j + 3 * ss, o.y3i);
     }
   }
 }
@@ -129,12 +121,12 @@ void LaterStage(int n, int s, const float* tw, Split x, SplitOut y) {
 // stride s, no twiddles.
 void FinalRadix2(int s, Split x, SplitOut y) {
   for (int q = 0; q < s; q += 4) {
-    const Lanes ar = Load(x.re + q), ai = Load(x.im + q);
-    const Lanes br = Load(x.re + q + s), bi = Load(x.im + q + s);
-    Store(y.re + q, ar + br);
-    Store(y.im + q, ai + bi);
-    Store(y.re + q + s, ar - br);
-    Store(y.im + q + s, ai - bi);
+    const Lanes ar = LoadLanes(x.re + q), ai = LoadLanes(x.im + q);
+    const Lanes br = LoadLanes(x.re + q + s), bi = LoadLanes(x.im + q + s);
+    StoreLanes(y.re + q, ar + br);
+    StoreLanes(y.im + q, ai + bi);
+    StoreLanes(y.re + q + s, ar - br);
+    StoreLanes(y.im + q + s, ai - bi);
   }
 }
 

@@ -265,6 +265,17 @@ class SmoothedFilterDesign : public FilterDesign<DesignClass, Channels, StateTyp
     const double bStep = b.step[2];
     Biquad aCoefficients = aFixed;
     Biquad bCoefficients = bFixed;
+    // Sample j's coefficients of each band that moves.
+    const auto setUpSample = [&](int j) {
+      if constexpr (AMoves) {
+        if (j > 0) aGlide.advance(aGain, aStep);
+        aGlide.coefficients(aCoefficients);
+      }
+      if constexpr (BMoves) {
+        if (j > 0) bGlide.advance(bGain, bStep);
+        bGlide.coefficients(bCoefficients);
+      }
+    };
 #if defined(__GNUC__)
     if constexpr (std::is_same_v<StateType, DirectFormII>) {
       // Both channels in one register: the same operations in the same
@@ -298,14 +309,7 @@ class SmoothedFilterDesign : public FilterDesign<DesignClass, Channels, StateTyp
       state(aFirst, aSecond, aV1, aV2, aOffset);
       state(bFirst, bSecond, bV1, bV2, bOffset);
       for (int j = begin; j < end; ++j) {
-        if constexpr (AMoves) {
-          if (j > 0) aGlide.advance(aGain, aStep);
-          aGlide.coefficients(aCoefficients);
-        }
-        if constexpr (BMoves) {
-          if (j > 0) bGlide.advance(bGain, bStep);
-          bGlide.coefficients(bCoefficients);
-        }
+        setUpSample(j);
         const Lanes x = Lanes{left[j], right[j]};
         const Lanes y = section(section(x, aCoefficients, aV1, aV2, aOffset), bCoefficients, bV1, bV2, bOffset);
         left[j] = y[0];
@@ -317,14 +321,7 @@ class SmoothedFilterDesign : public FilterDesign<DesignClass, Channels, StateTyp
 #endif
     {
       for (int j = begin; j < end; ++j) {
-        if constexpr (AMoves) {
-          if (j > 0) aGlide.advance(aGain, aStep);
-          aGlide.coefficients(aCoefficients);
-        }
-        if constexpr (BMoves) {
-          if (j > 0) bGlide.advance(bGain, bStep);
-          bGlide.coefficients(bCoefficients);
-        }
+        setUpSample(j);
         const double l = aFirst.process(left[j], &aCoefficients, 1);
         const double r = aSecond.process(right[j], &aCoefficients, 1);
         left[j] = bFirst.process(l, &bCoefficients, 1);

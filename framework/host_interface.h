@@ -65,6 +65,9 @@ public:
   std::string GetParameterDisplayText(int paramIdx) const;
   std::string GetParameterName(int paramIdx) const;
 
+  // The Set* functions return false, with every parameter left as it was,
+  // for bytes that do not hold a whole state (cut short, or too damaged for
+  // the plug-in's reader).
   // State chunk alone.
   bool GetStateChunk(IByteChunk& chunk) const;
   bool SetStateChunk(const IByteChunk& chunk);

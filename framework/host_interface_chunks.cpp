@@ -16,7 +16,7 @@ bool HostInterface::GetStateChunk(IByteChunk& chunk) const
 
 bool HostInterface::SetStateChunk(const IByteChunk& chunk)
 {
-  if (mPlug->UnserializeState(chunk, 0) < 0)
+  if (mPlug->UnserializeStateOrUndo(chunk, 0) < 0)
     return false;
   mPlug->OnRestoreState();
   return true;
@@ -52,7 +52,7 @@ bool HostInterface::SetVST2Chunk(const IByteChunk& chunk, bool isBank)
     return true;
   }
 
-  if (mPlug->UnserializeState(chunk, hasHeader ? kChunkHeaderSize : 0) < 0)
+  if (mPlug->UnserializeStateOrUndo(chunk, hasHeader ? kChunkHeaderSize : 0) < 0)
     return false;
   mPlug->ModifyCurrentPreset();
   mPlug->OnRestoreState();
@@ -70,7 +70,7 @@ bool HostInterface::GetVST3State(IByteChunk& stream) const
 
 bool HostInterface::SetVST3State(const IByteChunk& stream)
 {
-  const int pos = mPlug->UnserializeState(stream, 0);
+  const int pos = mPlug->UnserializeStateOrUndo(stream, 0);
   if (pos < 0)
     return false;
   int32_t bypass = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace iplug {
 
@@ -80,6 +81,32 @@ int IPluginBase::UnserializeParams(const IByteChunk& chunk, int startPos)
   }
   OnParamReset(kPresetRecall);
   return pos;
+}
+
+bool IPluginBase::HoldsParamList(const IByteChunk& chunk, int startPos) const
+{
+  return startPos >= 0 && static_cast<int64_t>(startPos) + static_cast<int64_t>(sizeof(double)) * NParams() <=
+                            static_cast<int64_t>(chunk.Size());
+}
+
+int IPluginBase::UnserializeState(const IByteChunk& chunk, int startPos)
+{
+  if (!HoldsParamList(chunk, startPos))
+    return -1;
+  return UnserializeParams(chunk, startPos);
+}
+
+int IPluginBase::UnserializeStateOrUndo(const IByteChunk& chunk, int startPos)
+{
+  const std::vector<double> valuesBefore = CopyParamValues();
+  const int endPos = UnserializeState(chunk, startPos);
+  if (endPos >= 0 && endPos <= chunk.Size())
+    return endPos;
+  // Replayed only when something changed, so a reader that refused cleanly
+  // leaves no trace at all.
+  if (CopyParamValues() != valuesBefore)
+    RestoreParamValues(valuesBefore);
+  return -1;
 }
 
 std::vector<double> IPluginBase::CopyParamValues() const

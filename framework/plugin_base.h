@@ -51,12 +51,19 @@ public:
 
   // State. The defaults use the plain form: one little-endian double per parameter.
   virtual bool SerializeState(IByteChunk& chunk) const { return SerializeParams(chunk); }
-  virtual int UnserializeState(const IByteChunk& chunk, int startPos) { return UnserializeParams(chunk, startPos); }
+  // The plain form; -1 with nothing changed when the list is not whole.
+  virtual int UnserializeState(const IByteChunk& chunk, int startPos);
+  // UnserializeState, all or nothing: a state the reader refuses, or one that
+  // ends past the chunk's end, leaves every parameter as it was. Returns the
+  // end of the state, or -1. What hosts and presets restore through.
+  int UnserializeStateOrUndo(const IByteChunk& chunk, int startPos);
   bool SerializeParams(IByteChunk& chunk) const;
   // Reads a double per parameter from startPos until the chunk ends; values
   // that are not finite leave their parameter unchanged. Then replays every
   // parameter with kPresetRecall. Returns the position where reading stopped.
   int UnserializeParams(const IByteChunk& chunk, int startPos);
+  // Whether a double for every parameter lies from startPos.
+  bool HoldsParamList(const IByteChunk& chunk, int startPos) const;
 
   // Preset slots
   int NPresets() const { return static_cast<int>(mPresets.size()); }

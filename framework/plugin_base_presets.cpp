@@ -93,7 +93,7 @@ bool IPluginBase::RestorePreset(int idx)
   }
   else
   {
-    restored = UnserializeState(preset->mChunk, 0) >= 1;
+    restored = UnserializeStateOrUndo(preset->mChunk, 0) >= 1;
   }
 
   if (restored)

@@ -46,14 +46,8 @@ bool IPluginBase::LoadPresetFromFXPData(const uint8_t* data, std::size_t size)
     const IByteChunk chunk(file->chunk.data(), static_cast<int>(file->chunk.size()));
     int32_t magic = 0;
     const int startPos = (chunk.Get(&magic, 0) > 0 && magic == kChunkMagic) ? kChunkHeaderSize : 0;
-    // A state that does not fit its chunk is refused and undone.
-    const std::vector<double> valuesBefore = CopyParamValues();
-    const int endPos = UnserializeState(chunk, startPos);
-    if (endPos < 0 || endPos > chunk.Size())
-    {
-      RestoreParamValues(valuesBefore);
+    if (UnserializeStateOrUndo(chunk, startPos) < 0)
       return false;
-    }
   }
   else
   {

@@ -1,8 +1,7 @@
 // The plug-in's state: the 26 parameter values as length-prefixed JSON, read
 // back by name; the framework's plain list of doubles is read as a fallback.
-#include <algorithm>
-#include <climits>
 #include <cstdint>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -55,21 +54,30 @@ bool TavrikLumeq::SerializeState(iplug::IByteChunk& chunk) const
   return chunk.Size() > 0;
 }
 
-// Returns:
-// - a state whose text parses as JSON: startPos + 4 + N (N the length field);
-// - otherwise, after the plain-list fallback: the end of the plain list,
-//   startPos + 208, so that readers that go on (the VST2 bank, the VST3
-//   bypass word) stay in step; -1 when no length field fits or the list held
-//   no value. A state cut short reports an end past the chunk's end (the
-//   list's, or startPos + 4 + N when the length field claims more bytes than
-//   the chunk holds), so that callers that check the end refuse it.
+// Which reader the bytes belong to, and when they are refused, follows from
+// the length field N:
+// - N >= 1 and the text lies wholly in the chunk: the JSON state. Text that
+//   does not parse sends the chunk to the plain list after all (below).
+// - N >= 1 and the text would end past the chunk: a JSON state cut short,
+//   refused. Read as plain doubles its bytes would only load garbage, and a
+//   plain list never looks like this: its first value, "Average num bins", is
+//   a whole number, whose low four bytes (the length field) are zero.
+// - N <= 0: the plain list, which needs a double for every parameter from
+//   startPos; a shorter one is refused.
+// Refused means -1 with nothing changed, not even a replay. Otherwise returns
+// the end of what was read: startPos + 4 + N for JSON, startPos + 208 for the
+// plain list, so that readers that go on (the VST2 bank, the VST3 bypass
+// word) stay in step.
 int TavrikLumeq::UnserializeState(const iplug::IByteChunk& chunk, int startPos)
 {
+  int32_t length = 0;
+  if (chunk.Get(&length, startPos) < 0)
+    return -1;
   std::string text;
   const int textEnd = chunk.GetStr(text, startPos);
+  if (length >= 1 && textEnd > chunk.Size())
+    return -1;
 
-  // The plain form's first value is a whole number, whose low four bytes (read
-  // as the length) are zero: its text is empty and does not parse.
   Json root = Json::parse(text, nullptr, false, false);
   if (!root.is_discarded())
   {
@@ -82,12 +90,7 @@ int TavrikLumeq::UnserializeState(const iplug::IByteChunk& chunk, int startPos)
     return textEnd;
   }
 
-  const int plainEnd = UnserializeParams(chunk, startPos);
-  const bool lengthFits = startPos >= 0 && startPos <= chunk.Size() - 4;
-  if (!lengthFits || plainEnd <= startPos)
+  if (!HoldsParamList(chunk, startPos))
     return -1;
-  if (textEnd > chunk.Size())
-    return textEnd;
-  // The end of a whole list; past the chunk's end when the list was cut short.
-  return static_cast<int>(std::min<int64_t>(static_cast<int64_t>(startPos) + 8 * NParams(), INT_MAX));
+  return UnserializeParams(chunk, startPos);
 }

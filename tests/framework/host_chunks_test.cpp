@@ -146,6 +146,44 @@ TEST_F(HostChunksTest, BankWithAnOldHeaderVersionIsReadAsAProgram)
   EXPECT_EQ(host->GetProgramName(1), "Fix the kick");
 }
 
+TEST_F(HostChunksTest, PlainStatesCutShortAreRefusedAndChangeNothing)
+{
+  Plug().GetParam(TestPlug::kQ)->Set(2.5);
+  IByteChunk program;
+  host->GetProgramChunk(program);
+  IByteChunk stream;
+  host->GetVST3State(stream);
+  IByteChunk state;
+  host->GetStateChunk(state);
+  const struct
+  {
+    const char* what;
+    const IByteChunk& bytes;
+    int wholeSize;  // the VST3 stream may lack its bypass word
+    bool (HostInterface::*load)(const IByteChunk&);
+  } entries[] = {
+    {"state chunk", state, state.Size(), &HostInterface::SetStateChunk},
+    {"program chunk", program, program.Size(), &HostInterface::SetProgramChunk},
+    {"VST3 stream", stream, stream.Size() - 4, &HostInterface::SetVST3State},
+  };
+  for (const auto& entry : entries)
+  {
+    for (int cut = 0; cut <= entry.bytes.Size(); ++cut)
+    {
+      SCOPED_TRACE(std::string(entry.what) + " cut to " + std::to_string(cut));
+      auto other = HostInterface::Create<TestPlug>("Test Host");
+      auto& otherPlug = static_cast<TestPlug&>(other->Plug());
+      const bool accepted = (other.get()->*entry.load)(IByteChunk(entry.bytes.GetData(), cut));
+      EXPECT_EQ(accepted, cut >= entry.wholeSize);
+      EXPECT_EQ(other->GetParameterValue(TestPlug::kQ), accepted ? 2.5 : 8.0);
+      if (!accepted)
+      {
+        EXPECT_TRUE(otherPlug.paramCalls.empty());
+      }
+    }
+  }
+}
+
 TEST_F(HostChunksTest, VST3StreamCarriesTheHostBypassWord)
 {
   IByteChunk stream;

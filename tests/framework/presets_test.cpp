@@ -68,22 +68,25 @@ TEST_F(PresetsTest, MakePresetCutsBoolAndIntValuesToWholeNumbers)
   }
 }
 
-TEST_F(PresetsTest, ARestoreThatReadsNothingFails)
+TEST_F(PresetsTest, ARestoreOfAListCutShortFailsAndChangesNothing)
 {
   plug->RestorePreset(1);
-  // A stored chunk too short for one value: the plain reader stops at 0.
-  plug->SlotChunk(2).Resize(5);
-  plug->paramCalls.clear();
-  EXPECT_FALSE(plug->RestorePreset(2));
-  EXPECT_EQ(plug->GetCurrentPresetIdx(), 1);
-  EXPECT_EQ(Value(TestPlug::kBins), 5.0);
-  // One value read is enough to count.
-  const double gain = -3.0;
-  plug->SlotChunk(2).Clear();
-  plug->SlotChunk(2).Put(&gain);
+  const IByteChunk whole = plug->SlotChunk(2);
+  ASSERT_EQ(whole.Size(), 8 * TestPlug::kNumParams);
+  for (const int size : {0, 5, 8, whole.Size() - 1})
+  {
+    SCOPED_TRACE(size);
+    plug->SlotChunk(2) = IByteChunk(whole.GetData(), size);
+    plug->paramCalls.clear();
+    EXPECT_FALSE(plug->RestorePreset(2));
+    EXPECT_EQ(plug->GetCurrentPresetIdx(), 1);
+    EXPECT_EQ(Value(TestPlug::kBins), 5.0);
+    EXPECT_TRUE(plug->paramCalls.empty());
+  }
+  plug->SlotChunk(2) = whole;
   EXPECT_TRUE(plug->RestorePreset(2));
   EXPECT_EQ(plug->GetCurrentPresetIdx(), 2);
-  EXPECT_EQ(Value(TestPlug::kGain), -3.0);
+  EXPECT_EQ(Value(TestPlug::kBins), 30.0);
 }
 
 TEST_F(PresetsTest, RestoreByNameIsExact)

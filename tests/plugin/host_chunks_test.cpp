@@ -1,21 +1,27 @@
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
+#include "engine_settings.h"
 #include "plugin_test_support.h"
 
 namespace {
 
 using iplug::IByteChunk;
 
+std::vector<double> Values(const iplug::HostInterface& host)
+{
+  std::vector<double> v;
+  for (int i = 0; i < kNumParams; ++i)
+    v.push_back(host.GetParameterValue(i));
+  return v;
+}
+
 class HostChunksTest : public OpenedPluginTest
 {
 protected:
-  static std::vector<double> Values(iplug::HostInterface& host)
-  {
-    std::vector<double> v;
-    for (int i = 0; i < kNumParams; ++i)
-      v.push_back(host.GetParameterValue(i));
-    return v;
-  }
   // Every slot's name and the values its recall gives, then the current values.
   static std::vector<std::vector<double>> SlotValues(iplug::HostInterface& host)
   {
@@ -69,6 +75,134 @@ TEST_F(HostChunksTest, TruncatedBankChangesNothing)
     EXPECT_EQ(Values(*fresh), before) << cut;
     EXPECT_EQ(fresh->GetProgramName(1), "Fix the kick");
   }
+}
+
+// How a host hands saved bytes back, and what it saved them as.
+struct EntryPoint
+{
+  const char* what;
+  bool (*load)(iplug::HostInterface& host, const IByteChunk& bytes);
+  IByteChunk (*wrap)(const IByteChunk& state);  // the state inside what this entry point takes
+  int optionalTail;                             // bytes after the state that may be missing
+};
+
+IByteChunk StateAlone(const IByteChunk& state) { return state; }
+
+IByteChunk InProgramChunk(const IByteChunk& state)
+{
+  IByteChunk chunk;
+  chunk.PutBytes("tffp\0\0\1\0", 8);
+  chunk.PutChunk(&state);
+  return chunk;
+}
+
+IByteChunk InVst3Stream(const IByteChunk& state)
+{
+  IByteChunk stream = state;
+  const int32_t bypass = 1;
+  stream.Put(&bypass);
+  return stream;
+}
+
+const EntryPoint kStateEntryPoints[] = {
+  {"state chunk", [](iplug::HostInterface& h, const IByteChunk& c) { return h.SetStateChunk(c); }, StateAlone, 0},
+  {"VST2 program chunk", [](iplug::HostInterface& h, const IByteChunk& c) { return h.SetProgramChunk(c); },
+   InProgramChunk, 0},
+  {"VST3 stream", [](iplug::HostInterface& h, const IByteChunk& c) { return h.SetVST3State(c); }, InVst3Stream, 4},
+};
+
+// A host's instance with settings of its own, and everything a refused load must leave alone.
+class LoadTarget
+{
+public:
+  LoadTarget() : mHost(MakeHost())
+  {
+    mHost->Open();
+    mHost->SetProgram(9);
+    mHost->SetParameterNormalized(kGainReduction, 0.37);
+    mHost->SetParameterNormalized(kPreEqBand3Bypass, 1.0);
+    mValues = Values(*mHost);
+    mEngine = EngineSettings::Of(PlugOf(*mHost).GetEngine());
+    mSlot = mHost->Plug().GetPreset(9)->mChunk;
+  }
+
+  iplug::HostInterface& Host() { return *mHost; }
+
+  void ExpectUnchanged() const
+  {
+    EXPECT_EQ(Values(*mHost), mValues);
+    EXPECT_TRUE(EngineSettings::Of(PlugOf(*mHost).GetEngine()) == mEngine);
+    EXPECT_EQ(mHost->GetProgram(), 9);
+    EXPECT_TRUE(mHost->Plug().GetPreset(9)->mChunk.IsEqual(mSlot));
+    EXPECT_FALSE(mHost->GetHostBypass());
+  }
+
+private:
+  std::unique_ptr<iplug::HostInterface> mHost;
+  std::vector<double> mValues;
+  EngineSettings mEngine;
+  IByteChunk mSlot;
+};
+
+// Cut at every length, the bytes are refused with nothing changed, unless
+// what is left still holds the whole state, which then loads as saved.
+void ExpectEveryCutRefusedUnlessWhole(const EntryPoint& entry, const IByteChunk& bytes, int wholeSize,
+                                      const std::vector<double>* savedValues)
+{
+  auto target = std::make_unique<LoadTarget>();
+  for (int cut = 0; cut <= bytes.Size(); ++cut)
+  {
+    SCOPED_TRACE(cut);
+    const bool accepted = entry.load(target->Host(), IByteChunk(bytes.GetData(), cut));
+    EXPECT_EQ(accepted, cut >= wholeSize);
+    if (!accepted)
+    {
+      target->ExpectUnchanged();
+      continue;
+    }
+    if (savedValues)
+    {
+      EXPECT_EQ(Values(target->Host()), *savedValues);
+    }
+    target = std::make_unique<LoadTarget>();
+    if (::testing::Test::HasFailure())
+      return;
+  }
+}
+
+TEST_F(HostChunksTest, StatesCutShortAreRefusedAndChangeNothing)
+{
+  // A JSON state with values of its own, and a factory preset in the plain form.
+  Change(kAttack, 432);
+  Change(kPreEqBand1Gain, 7.5);
+  IByteChunk json;
+  ASSERT_TRUE(mHost->GetStateChunk(json));
+  const std::vector<double> jsonValues = Values(*mHost);
+  const IByteChunk plain = mHost->Plug().GetPreset(4)->mChunk;
+  ASSERT_EQ(plain.Size(), 208);
+  ASSERT_TRUE(mHost->SetProgram(4));
+  const std::vector<double> plainValues = Values(*mHost);
+
+  for (const EntryPoint& entry : kStateEntryPoints)
+  {
+    using Form = std::tuple<const char*, const IByteChunk*, const std::vector<double>*>;
+    for (const auto& [form, state, values] : {Form{"JSON", &json, &jsonValues}, Form{"plain", &plain, &plainValues}})
+    {
+      SCOPED_TRACE(std::string(entry.what) + ", " + form);
+      const IByteChunk bytes = entry.wrap(*state);
+      ExpectEveryCutRefusedUnlessWhole(entry, bytes, bytes.Size() - entry.optionalTail, values);
+    }
+  }
+}
+
+TEST_F(HostChunksTest, BanksCutShortAreRefusedAndChangeNothing)
+{
+  Change(kAttack, 432);
+  IByteChunk bank;
+  ASSERT_TRUE(mHost->GetBankChunk(bank));
+  const EntryPoint entry{"bank", [](iplug::HostInterface& h, const IByteChunk& c) { return h.SetBankChunk(c); },
+                         StateAlone, 0};
+  ExpectEveryCutRefusedUnlessWhole(entry, bank, bank.Size(), nullptr);
 }
 
 TEST_F(HostChunksTest, ProgramChunkRoundTrip)

@@ -158,19 +158,20 @@ TEST_F(StateTest, EveryRestoreReplaysAllParameters)
   }
 }
 
-TEST_F(StateTest, TextThatDoesNotParseIsReadAsAPlainList)
+TEST_F(StateTest, TextThatDoesNotParseIsReadAsAPlainListWhenOneIsThere)
 {
-  const struct
+  const char* const texts[] = {"1e999", R"({"params":[{"name":"Attack","value":1e999}]})", "{not json",
+                               R"({"params":[]} trailing)", "/* comment */ {}", "\xff\xfe{}", "{\"a\":\"\xc3\x28\"}"};
+  for (const char* text : texts)
   {
-    const char* text;
-  } cases[] = {{"1e999"}, {R"({"params":[{"name":"Attack","value":1e999}]})"}, {"{not json"},
-               {R"({"params":[]} trailing)"}, {"/* comment */ {}"}, {"\xff\xfe{}"}, {"{\"a\":\"\xc3\x28\"}"}};
-  for (const auto& c : cases)
-  {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(text);
     Plug().DefaultParamValues();
-    const IByteChunk chunk = StateChunk(c.text);
-    // The end of a plain list, past the end of this short chunk: it was no whole list.
+    IByteChunk chunk = StateChunk(text);
+    // Too short for a plain list: refused.
+    EXPECT_EQ(Plug().UnserializeState(chunk, 0), -1);
+    EXPECT_EQ(Value(kAverageBins), 10);
+    // Whole text with room for a plain list behind it: the list's end.
+    chunk.Resize(208);
     EXPECT_EQ(Plug().UnserializeState(chunk, 0), 208);
   }
 }
@@ -220,13 +221,23 @@ TEST_F(StateTest, ChunksWithoutAStateFail)
   EXPECT_EQ(Plug().UnserializeState(four, 0), -1);
 }
 
-TEST_F(StateTest, TruncatedStateReportsItsClaimedEnd)
+TEST_F(StateTest, StateCutShortIsRefusedWithoutAReplay)
 {
+  SetValue(kAttack, 432);
   IByteChunk full;
   Plug().SerializeState(full);
-  const IByteChunk cut(full.GetData(), full.Size() - 10);
-  // Past the chunk's end, so callers that check the end refuse it.
-  EXPECT_EQ(Plug().UnserializeState(cut, 0), full.Size());
+  ASSERT_GT(full.Size(), 400);
+  // 300 bytes hold a whole plain list, which must not be read from the JSON bytes.
+  for (const int size : {full.Size() - 1, 300, 208, 100, 5})
+  {
+    SCOPED_TRACE(size);
+    Plug().DefaultParamValues();
+    SetValue(kNumFilters, 42);  // behind the engine's back: a replay would pass it on
+    const std::vector<double> before = Values();
+    EXPECT_EQ(Plug().UnserializeState(IByteChunk(full.GetData(), size), 0), -1);
+    EXPECT_EQ(Values(), before);
+    EXPECT_NE(Plug().GetEngine().GetNumFilters(), 42);
+  }
 }
 
 }  // namespace

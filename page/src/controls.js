@@ -388,6 +388,10 @@ class iDraggableInput extends iDraggable {
   constructor(options) {
     super(options);
     const element = this._domElement;
+    // The text as this control last wrote it. Values arrive rounded to six decimals and are
+    // shown brought to the step, so re-applying an untouched text would send a slightly
+    // different value: a host takes that as an automation write and an undo point.
+    this._shownText = "";
     element.addEventListener("click", () => element.select());
     element.addEventListener("blur", () => this.applyText());
     element.addEventListener("keypress", (e) => {
@@ -399,10 +403,15 @@ class iDraggableInput extends iDraggable {
     this.setValue(this._value);
   }
 
+  // Applies the text only when the user changed it since it was last shown.
   applyText() {
+    const text = this._domElement.value;
+    if (text === this._shownText) {
+      return;
+    }
     // An empty text (a number input also reads as empty while its text is not a number)
     // counts as 0 in the parameter's unit; setValue clamps it into the range.
-    const x = Number(this._domElement.value) || 0;
+    const x = Number(text) || 0;
     // A value with no normalised value (a negative frequency) is refused by setValue and
     // the text returns to the value in force.
     this.setValue(this.toNormalized(x));
@@ -411,6 +420,7 @@ class iDraggableInput extends iDraggable {
   showValue() {
     const shown = Math.round(this.fromNormalized(this._value) * this._step) / this._step;
     this._domElement.value = Number.isFinite(shown) ? String(shown) : "";
+    this._shownText = this._domElement.value;
   }
 
   setValue(v) {

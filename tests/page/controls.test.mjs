@@ -88,9 +88,9 @@ test('opening fills every input, then drags, gearing, capture, switches and doub
   await page.mouse.move(attack.x, attack.y - 40);
   assert.equal(await page.inputValue('#attack'), '100');
   assert.deepEqual(await editor.takeSent(), []);
-  // The release takes the focus away, which applies the shown text (100 ms, exactly).
+  // The release takes the focus away; the text is untouched, so that applies nothing.
   await page.mouse.up({ button: 'right' });
-  assert.deepEqual(await editor.takeSent(), [{ msg: 'SPVFUI', paramIdx: 5, value: 90 / 990 }]);
+  assert.deepEqual(await editor.takeSent(), []);
   await editor.plugin(spvfdCall(5, 0.5));
   assert.equal(await page.inputValue('#attack'), '505');
 
@@ -154,24 +154,23 @@ test('shown text, limit links and typed values', async () => {
 
   // Typed values: one with no normalised value is never sent and the text returns to the value
   // in force; an empty text counts as 0 in the unit, clamped into the range (the upper limit
-  // stops at the lower limit in force).
+  // stops at the lower limit in force). An edit sends one value per control of its parameter.
   await editor.plugin(spvfdCall(1, normalise(p(1), 50)));
-  // (The loss of focus after Enter applies the shown text, which may snap the value in force
-  // to its step; that is the only other value allowed out.)
   const typed = [
-    { input: '#lowerfreq', id: 1, text: '-5', shows: '50', value: normalise(p(1), 50), sends: false },
-    { input: '#b1freq', id: 10, text: '-100', shows: '632.5', value: normalise(p(10), 632.5), sends: false },
-    { input: '#upperfreq', id: 2, text: '', shows: '50', value: normalise(p(2), 50), sends: true },
-    { input: '#lowerfreq', id: 1, text: '', shows: '20', value: 0, sends: true },
-    { input: '#attack', id: 5, text: '', shows: '10', value: 0, sends: true },
-    { input: '#b1gain', id: 9, text: '', shows: '0', value: 0.5, sends: true },
+    { input: '#lowerfreq', id: 1, text: '-5', shows: '50', value: normalise(p(1), 50), controls: 0 },
+    { input: '#b1freq', id: 10, text: '-100', shows: '632.5', value: normalise(p(10), 632.5), controls: 0 },
+    // The lower limit in force is the plug-in's value, as it came: six decimals.
+    { input: '#upperfreq', id: 2, text: '', shows: '50', value: Number(normalise(p(1), 50).toFixed(6)), controls: 1 },
+    { input: '#lowerfreq', id: 1, text: '', shows: '20', value: 0, controls: 1 },
+    { input: '#attack', id: 5, text: '', shows: '10', value: 0, controls: 1 },
+    { input: '#b1gain', id: 9, text: '', shows: '0', value: 0.5, controls: 2 },
   ];
   for (const c of typed) {
     await page.fill(c.input, c.text);
     await page.press(c.input, 'Enter');
     assert.equal(await page.inputValue(c.input), c.shows, `${c.input} after "${c.text}"`);
     const sent = await editor.takeSent();
-    assert.ok(!c.sends || sent.length > 0, `${c.input} after "${c.text}" sends its value`);
+    assert.equal(sent.length, c.controls, `${c.input} after "${c.text}": ${JSON.stringify(sent)}`);
     for (const m of sent) {
       assert.equal(m.paramIdx, c.id);
       close(m.value, c.value, 1e-9, `value sent for "${c.text}" in ${c.input}`);
@@ -184,6 +183,59 @@ test('shown text, limit links and typed values', async () => {
   const gainSent = await editor.takeSent();
   assertSentInPairs(gainSent, 9);
   close(gainSent[0].value, normalise(p(9), -6), 1e-12, 'typed gain');
+
+  assert.deepEqual(editor.errors, []);
+  await editor.close();
+});
+
+// Values arrive rounded to six decimals and are shown brought to the step, so a field that
+// re-applied its untouched text would send a slightly different value: an automation write and
+// an undo point in the host from a mere click. Only the user's change of the text is an edit.
+test('a click is not an edit: a field sends only text the user changed, once per control', async () => {
+  const editor = await browser.open();
+  const { page } = editor;
+  await editor.openingSequence();
+  const p = (id) => PARAMS[id];
+  const clickElsewhere = () => page.click('h3');
+  const spvfui = (paramIdx, value) => ({ msg: 'SPVFUI', paramIdx, value });
+
+  const gestures = [
+    { what: 'a click into a field and one elsewhere', sends: [],
+      act: async () => { await page.click('#lowerfreq'); await clickElsewhere(); } },
+    { what: 'focus and Tab away', sends: [],
+      act: async () => { await page.focus('#attack'); await page.keyboard.press('Tab'); } },
+    { what: 'Enter on the shown text', sends: [],
+      act: () => page.press('#release', 'Enter') },
+    { what: 'a typed value off the step, Enter, then a click elsewhere', sends: [spvfui(1, normalise(p(1), 2000.4))],
+      act: async () => { await page.fill('#lowerfreq', '2000.4'); await page.press('#lowerfreq', 'Enter'); await clickElsewhere(); } },
+    { what: 'a typed value on a linked field and Enter',
+      sends: [spvfui(9, normalise(p(9), -6.2)), spvfui(9, normalise(p(9), -6.2))],
+      act: async () => { await page.fill('#b1gain', '-6.2'); await page.press('#b1gain', 'Enter'); } },
+    { what: 'a typed value and a click elsewhere', sends: [spvfui(6, normalise(p(6), 2500))],
+      act: async () => { await page.fill('#release', '2500'); await clickElsewhere(); } },
+    { what: 'the text taken back to what was shown', sends: [],
+      act: async () => { await page.fill('#numfilters', '7'); await page.fill('#numfilters', '20'); await clickElsewhere(); } },
+    { what: 'a value from the plug-in replacing the typed text', sends: [],
+      act: async () => {
+        await page.fill('#filtersq', '3');
+        await editor.plugin(spvfdCall(4, normalise(p(4), 10)));
+        await clickElsewhere();
+      } },
+  ];
+  for (const g of gestures) {
+    await g.act();
+    assert.deepEqual(await editor.takeSent(), g.sends, g.what);
+  }
+  assert.equal(await page.inputValue('#filtersq'), '10');
+
+  // A drag sends each move; its release takes the focus away without sending again.
+  const attack = await editor.centre('#attack');
+  await page.mouse.move(attack.x, attack.y);
+  await page.mouse.down();
+  await page.mouse.move(attack.x, attack.y - 7);
+  assert.equal((await editor.takeSent()).length, 1);
+  await page.mouse.up();
+  assert.deepEqual(await editor.takeSent(), [], 'the release');
 
   assert.deepEqual(editor.errors, []);
   await editor.close();

@@ -34,12 +34,10 @@ std::optional<EditorSize> ParseResizeRequest(std::string_view text);
 // nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view text);
 
-// A user preset name as the page sends it. The page sends one byte per
-// character: names it received from the plug-in come back as their UTF-8
-// bytes, while characters typed in the range U+0080 to U+00FF arrive as
-// single bytes. Valid UTF-8 is kept as it is; anything else is read as
-// Latin-1 and converted, so every stored name is UTF-8 and the name the
-// page later shows selects the same file.
+// A user preset name as the page sends it: UTF-8, kept as it is. Bytes that
+// are not UTF-8 (no page of ours sends them) are read as Latin-1 and
+// converted, so every stored name is UTF-8 and the page can show it and
+// choose it again.
 std::string UserPresetNameFromPage(std::string_view payload);
 
 }  // namespace tl

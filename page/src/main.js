@@ -22,8 +22,7 @@ function OnArbitraryMessage(msgTag, msgVal) {
   if (tag !== kMsgTagPlugInfo && tag !== kMsgTagUserPresetList && tag !== kMsgTagAnalyserFrame) {
     return;
   }
-  // One character per byte, as the plug-in's base64 carries them.
-  const payload = JSON.parse(atob(msgVal));
+  const payload = JSON.parse(base64ToText(msgVal));
   if (tag === kMsgTagPlugInfo) {
     showPlugInfo(payload);
   } else if (tag === kMsgTagUserPresetList) {

@@ -4,6 +4,21 @@
 // SPVFD, SCVFD, SCMFD, SAMFD, SMMFD and SSMFD; the page answers through IPlugSendMsg, which the
 // web view defines before any script of the page runs.
 
+// Payloads cross as UTF-8 text in standard base64, both ways: atob and btoa alone take one
+// byte per character, which garbles names beyond ASCII and cannot send most of them.
+function base64ToText(b64) {
+  const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+  return new TextDecoder().decode(bytes);
+}
+
+function textToBase64(text) {
+  let binary = "";
+  for (const byte of new TextEncoder().encode(String(text))) {
+    binary += String.fromCharCode(byte);
+  }
+  return btoa(binary);
+}
+
 // ---- plug-in to page ----
 
 function SPVFD(paramIdx, val) {
@@ -19,7 +34,7 @@ function SCMFD(ctrlTag, msgTag, msgSize, msg) {
   console.log("SCMFD ctrlTag: " + ctrlTag + " msgTag:" + msgTag + "msg:" + msg);
   if (msgTag == -1) {
     SetupControls();
-    const paramData = JSON.parse(atob(msg));
+    const paramData = JSON.parse(base64ToText(msg));
     parameters.push(paramData);
     for (const control of GetControlByParamId(paramData.id)) {
       control.setParamData(paramData);
@@ -72,8 +87,7 @@ function EPCFUI(paramIdx) {
 function SAMFUI(msgTag, ctrlTag = -1, data = 0) {
   console.log(data);
   if (hostIsPresent()) {
-    // btoa takes one byte per character and throws above U+00FF: such a message is not sent.
-    IPlugSendMsg({ msg: "SAMFUI", msgTag: msgTag, ctrlTag: ctrlTag, data: btoa(data) });
+    IPlugSendMsg({ msg: "SAMFUI", msgTag: msgTag, ctrlTag: ctrlTag, data: textToBase64(data) });
   }
 }
 

@@ -151,6 +151,19 @@ export async function openEditor(browser, {
   return editor;
 }
 
+// Waits for Bootstrap's "shown" event: while a dialog still fades in it ignores a close.
+export async function openDialog(page, opener, id) {
+  const shown = page.evaluate((dialogId) => new Promise((resolve) => {
+    document.getElementById(dialogId).addEventListener('shown.bs.modal', () => resolve(), { once: true });
+  }), id);
+  await page.click(opener);
+  await shown;
+}
+
+export async function dialogClosed(page, id) {
+  await page.waitForSelector(`#${id}`, { state: 'hidden' });
+}
+
 export function artifactPath(name) {
   mkdirSync(artifactsDir, { recursive: true });
   return path.join(artifactsDir, name);

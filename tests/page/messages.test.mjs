@@ -2,29 +2,15 @@
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser } from './harness.mjs';
+import { launchBrowser, openDialog, dialogClosed } from './harness.mjs';
 import { FACTORY_PRESETS, base64, compactJson, plugInfoText, samfdCall } from './fixtures.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser.close(); });
 
+// Texts travel as UTF-8 in base64.
 const samfui = (msgTag, text) => ({ msg: 'SAMFUI', msgTag, ctrlTag: -1, data: base64(text) });
-// Bytes the plug-in sends as UTF-8 come back one byte per character, unchanged.
-const samfuiBytes = (msgTag, utf8Text) => ({ msg: 'SAMFUI', msgTag, ctrlTag: -1, data: Buffer.from(utf8Text, 'utf8').toString('base64') });
-
-// Waits for Bootstrap's "shown" event: while a dialog still fades in it ignores a close.
-async function openDialog(page, opener, id) {
-  const shown = page.evaluate((dialogId) => new Promise((resolve) => {
-    document.getElementById(dialogId).addEventListener('shown.bs.modal', () => resolve(), { once: true });
-  }), id);
-  await page.click(opener);
-  await shown;
-}
-
-async function dialogClosed(page, id) {
-  await page.waitForSelector(`#${id}`, { state: 'hidden' });
-}
 
 const XSS_NAME = '<img src=x onerror="window.__pwned=1">';
 
@@ -41,15 +27,14 @@ test('preset list, loading and saving', async () => {
     { text: 'User Presets', value: 'User Presets', cls: '', disabled: true },
     ...users.map((name) => ({ text: name, value: name, cls: 'user-preset', disabled: false })),
   ];
-  // The UTF-8 name shows as the characters of its bytes.
-  assert.deepEqual(await options(), expected(['Mine', XSS_NAME, 'Caf\u00c3\u00a9']));
+  assert.deepEqual(await options(), expected(['Mine', XSS_NAME, 'Caf\u00e9']));
   assert.equal(await page.$$eval('#presets img, #presets b img', (l) => l.length), 0);
 
   const choices = [
     { label: 'Better bass', message: samfui(100, 'Better bass') },
     { label: 'Mine', message: samfui(101, 'Mine') },
     { label: XSS_NAME, message: samfui(101, XSS_NAME) },
-    { label: 'Caf\u00c3\u00a9', message: samfuiBytes(101, 'Caf\u00e9') },
+    { label: 'Caf\u00e9', message: samfui(101, 'Caf\u00e9') },
   ];
   for (const c of choices) {
     await openDialog(page, '#loadPreset', 'loadPresetModal');

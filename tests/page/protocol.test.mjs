@@ -81,10 +81,11 @@ test('senders: message objects in key order, SAMFUI defaults, nothing without a 
     { call: 'SAMFUI(101, -1, "Empty")', logs: ['Empty'],
       posted: ['{"msg":"SAMFUI","msgTag":101,"ctrlTag":-1,"data":"RW1wdHk="}'] },
     { call: 'SAMFUI(102, 4, "")', logs: [''], posted: ['{"msg":"SAMFUI","msgTag":102,"ctrlTag":4,"data":""}'] },
+    // Text goes out as its UTF-8 bytes, whatever its characters.
     { call: 'SAMFUI(102, -1, "Caf\\u00e9")', logs: ['Caf\u00e9'],
-      posted: ['{"msg":"SAMFUI","msgTag":102,"ctrlTag":-1,"data":"Q2Fm6Q=="}'] },
-    // A character above U+00FF cannot be wrapped: the call throws and nothing goes out.
-    { call: 'SAMFUI(102, -1, "\\u0100")', logs: ['\u0100'], posted: [], error: 'InvalidCharacterError' },
+      posted: ['{"msg":"SAMFUI","msgTag":102,"ctrlTag":-1,"data":"Q2Fmw6k="}'] },
+    { call: 'SAMFUI(102, -1, "\\u65e5\\u{1F3B8}")', logs: ['\u65e5\u{1F3B8}'],
+      posted: ['{"msg":"SAMFUI","msgTag":102,"ctrlTag":-1,"data":"5pel8J+OuA=="}'] },
     { call: 'SMMFUI(144, 60, 127)', posted: ['{"msg":"SMMFUI","statusByte":144,"dataByte1":60,"dataByte2":127}'] },
     { call: 'SSMFUI()', posted: ['{"msg":"SSMFUI","data":0}'] },
     { call: 'SSMFUI("abc")', posted: ['{"msg":"SSMFUI","data":"abc"}'] },

@@ -3,27 +3,13 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { launchBrowser } from './harness.mjs';
+import { launchBrowser, openDialog, dialogClosed } from './harness.mjs';
 import { FACTORY_PRESETS } from './fixtures.mjs';
+import { readRecording, replay, samfdPayload, skipUnlessRecorded } from './recorded.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-// ctest names the folder; by hand, the release build's is used when it is there.
-const named = process.env.TL_PAGE_FIXTURES;
-const fixtureDir = named || path.resolve(here, '..', '..', 'build', 'release', 'page-fixtures');
-const OPEN_FILE = path.join(fixtureDir, 'editor-open.json');
-const FRAME_FILE = path.join(fixtureDir, 'editor-frame.json');
-const recorded = existsSync(OPEN_FILE) && existsSync(FRAME_FILE);
-// Only a hand run without a build may skip; with the folder named, missing files are a failure.
-const skip = !named && !recorded &&
-  `no recorded plug-in scripts in ${fixtureDir}: build the tl_page_fixtures target or set TL_PAGE_FIXTURES`;
-
-const readScripts = (file) => {
-  assert.ok(existsSync(file), `recorded plug-in scripts missing: ${file}`);
-  return JSON.parse(readFileSync(file, 'utf8'));
-};
+const OPEN_FILE = 'editor-open.json';
+const FRAME_FILE = 'editor-frame.json';
+const NAMES_FILE = 'editor-names.json';
 
 // The defaults as the inputs show them.
 const DEFAULT_TEXTS = {
@@ -37,17 +23,10 @@ const BAND_FREQS = [400, 1000, 3000, 6000];
 const close = (actual, expected, tolerance, what) =>
   assert.ok(Math.abs(actual - expected) <= tolerance, `${what}: ${actual} is not within ${tolerance} of ${expected}`);
 
-// The payload of a SAMFD script: its base64 text, decoded.
-function samfdPayload(script) {
-  const match = /^SAMFD\(\s*(-?\d+),\s*\d+,\s*"([A-Za-z0-9+/=]*)"\)$/.exec(script);
-  assert.ok(match, `not a SAMFD script: ${script.slice(0, 60)}`);
-  return { tag: Number(match[1]), text: Buffer.from(match[2], 'base64').toString('utf8') };
-}
-
 test('a real editor opening and analyser frame show the defaults, the presets, the information and the curves',
-  { skip }, async () => {
-    const opening = readScripts(OPEN_FILE);
-    const frames = readScripts(FRAME_FILE);
+  { skip: skipUnlessRecorded(OPEN_FILE, FRAME_FILE) }, async () => {
+    const opening = readRecording(OPEN_FILE);
+    const frames = readRecording(FRAME_FILE);
     assert.deepEqual(opening.map((s) => s.replace(/^(SCMFD|SPVFD|SAMFD\(-?\d+).*$/s, '$1')),
       [...Array(26).fill('SCMFD'), ...Array(26).fill('SPVFD'), 'SAMFD(-2', 'SAMFD(200'],
       'the opening is descriptions, values, information and user presets');
@@ -58,10 +37,7 @@ test('a real editor opening and analyser frame show the defaults, the presets, t
     try {
       const editor = await browser.open();
       const { page } = editor;
-      // One script per evaluation, as the web view runs them.
-      for (const script of opening) {
-        await page.evaluate((text) => { (0, eval)(text); }, script);
-      }
+      await replay(page, opening);
 
       assert.deepEqual(await page.evaluate(() =>
         Object.fromEntries([...document.querySelectorAll('input[type=number]')].map((e) => [e.id, e.value]))),
@@ -116,6 +92,57 @@ test('a real editor opening and analyser frame show the defaults, the presets, t
       assert.ok(sets[2].some(([, y]) => y < 0), 'some filters cut below 0 dB');
       await page.waitForFunction(() => !chartMustRedraw);
       assert.deepEqual(await editor.sent(), []);
+      assert.deepEqual(editor.errors, []);
+      await editor.close();
+    } finally {
+      await browser.close();
+    }
+  });
+
+// Names beyond ASCII travel as UTF-8 both ways: typed in the save dialog they reach the plug-in
+// as their UTF-8 bytes and become files of exactly that name; listed back they show as typed;
+// chosen in the list they load their file, as does a file the user named by hand.
+const TYPED_NAMES = ['Caf\u00e9', 'Gr\u00fcn', 'Stra\u00dfe', '\u65e5\u672c\u8a9e'];
+const USER_FILE_NAME = 'Se\u00f1al \u266a \u{1F3B8}';
+
+test('preset names beyond ASCII are saved, listed and loaded exactly', { skip: skipUnlessRecorded(NAMES_FILE) },
+  async () => {
+    const conversation = readRecording(NAMES_FILE);
+    assert.deepEqual(conversation.saves.map((s) => s.name), TYPED_NAMES);
+    assert.deepEqual(conversation.loads.map((l) => l.name), [USER_FILE_NAME, ...TYPED_NAMES]);
+    // What the plug-in made of the saves: one file per name, byte for byte.
+    assert.deepEqual(conversation.files, [USER_FILE_NAME, ...TYPED_NAMES].map((n) => `${n}.fxp`).sort());
+
+    const browser = await launchBrowser();
+    try {
+      const editor = await browser.open();
+      const { page } = editor;
+      const userOptions = () => page.$$eval('#presets option.user-preset', (list) =>
+        list.map((o) => ({ text: o.textContent, value: o.value })));
+      const asOptions = (names) => names.map((name) => ({ text: name, value: name }));
+
+      await replay(page, conversation.opening);
+      assert.deepEqual(await userOptions(), asOptions([USER_FILE_NAME]));
+
+      for (const save of conversation.saves) {
+        await openDialog(page, '#savePreset', 'savePresetModal');
+        await page.fill('#presetName', save.name);
+        await page.click('#savePresetModalOk');
+        await dialogClosed(page, 'savePresetModal');
+        assert.deepEqual(await editor.takeSent(), [save.request], `saving ${save.name}`);
+        await replay(page, save.answer);
+      }
+      const sortedByText = (options) => options.slice().sort((a, b) => (a.text < b.text ? -1 : 1));
+      assert.deepEqual(sortedByText(await userOptions()), sortedByText(asOptions([USER_FILE_NAME, ...TYPED_NAMES])));
+
+      for (const load of conversation.loads) {
+        await openDialog(page, '#loadPreset', 'loadPresetModal');
+        await page.selectOption('#presets', { label: load.name });
+        await dialogClosed(page, 'loadPresetModal');
+        assert.deepEqual(await editor.takeSent(), [load.request], `loading ${load.name}`);
+        await replay(page, load.answer);
+        assert.equal(await page.inputValue('#attack'), String(load.attack), `the attack time ${load.name} holds`);
+      }
       assert.deepEqual(editor.errors, []);
       await editor.close();
     } finally {

@@ -201,10 +201,61 @@ TEST_F(EditorRequestTest, UserPresetNamesThatWouldLeaveTheFolderAreRefused)
   EXPECT_EQ(Values(), before);
 }
 
-// Names typed in the page with characters U+0080..U+00FF arrive as single
-// bytes; they are stored as UTF-8, and the name the page then shows (the
-// UTF-8 bytes, one character each) selects the same file.
-TEST_F(EditorRequestTest, TypedLatin1NamesAreStoredAsUtf8AndSelectTheirFile)
+// Names travel as UTF-8 both ways: a typed name becomes a file of exactly its
+// bytes, the list carries it back unchanged, and choosing it loads that file;
+// a file the user named in UTF-8 is listed and loads too.
+TEST_F(EditorRequestTest, NamesBeyondAsciiAreSavedListedAndLoadedAsUtf8)
+{
+  const struct
+  {
+    std::string name;
+    double attackMs;
+  } presets[] = {
+    {"Caf\xC3\xA9", 200},                                 // Café
+    {"Gr\xC3\xBCn", 300},                                 // Grün
+    {"Stra\xC3\x9F" "e", 400},                            // Straße
+    {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 500},      // 日本語
+  };
+  for (const auto& preset : presets)
+  {
+    mHost->SetParameterNormalized(kAttack, (preset.attackMs - 10.0) / 990.0);
+    PostRequest(kMsgTagSaveUserPreset, preset.name);
+  }
+  const std::string userNamed = "Se\xC3\xB1" "al \xF0\x9F\x8E\xB8";  // Señal 🎸, named by hand
+  fs::copy_file(mHome.SettingsFolder() / "Caf\xC3\xA9.fxp", mHome.SettingsFolder() / (userNamed + ".fxp"));
+
+  std::vector<std::string> names = {userNamed};
+  for (const auto& preset : presets)
+    names.push_back(preset.name);
+  std::vector<std::string> files;
+  for (const std::string& name : names)
+    files.push_back(name + ".fxp");
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(FilesInSettingsFolder(), files);
+
+  mHost->CloseEditor();
+  OpenEditor();
+  ASSERT_EQ(ListAnswers().size(), 1u);
+  std::vector<std::string> listed = nlohmann::json::parse(ListAnswers()[0]).get<std::vector<std::string>>();
+  std::sort(listed.begin(), listed.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(listed, names);
+
+  PostRequest(kMsgTagLoadFactoryPreset, "Empty");
+  PostRequest(kMsgTagLoadUserPreset, userNamed);
+  EXPECT_EQ(mHost->GetParameterValue(kAttack), 200);
+  for (const auto& preset : presets)
+  {
+    PostRequest(kMsgTagLoadFactoryPreset, "Empty");
+    PostRequest(kMsgTagLoadUserPreset, preset.name);
+    EXPECT_DOUBLE_EQ(mHost->GetParameterValue(kAttack), preset.attackMs) << preset.name;
+  }
+}
+
+// No page of ours sends bytes that are not UTF-8; should such a name arrive it
+// is read as Latin-1, so the file name is still UTF-8 and the page can list it
+// and choose it.
+TEST_F(EditorRequestTest, NamesThatAreNotUtf8AreReadAsLatin1)
 {
   PostRequest(kMsgTagLoadFactoryPreset, "Fix the kick");
   mView->Clear();

@@ -126,8 +126,8 @@ TEST(EditorRequests, Utf8Validity)
     EXPECT_EQ(tl::IsValidUtf8(c.text), c.valid) << c.text;
 }
 
-// Names come back from the page as the UTF-8 bytes the plug-in sent; typed
-// Latin-1 characters come as single bytes and are stored as UTF-8.
+// Names come from the page as UTF-8 and are kept; bytes that are not UTF-8
+// are read as Latin-1 and stored as UTF-8.
 TEST(EditorRequests, UserPresetNamesFromThePageAreStoredAsUtf8)
 {
   EXPECT_EQ(tl::UserPresetNameFromPage("Mine"), "Mine");

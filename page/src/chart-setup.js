@@ -50,6 +50,7 @@
         limitArea([{ x: 20000, y: -120 }, { x: 20000, y: 0 }, { x: 20000, y: 0 }, { x: 20000, y: -120 }]),
       ],
     },
+    plugins: [{ afterLayout: placeEqPointsOnChart }],
     options: {
       animation: { duration: 0, easing: "linear" },
       responsive: true,

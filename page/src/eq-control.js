@@ -1,7 +1,7 @@
 // The numbered point of one pre-EQ band over the analyser chart. It sits at the band's frequency
 // on the logarithmic frequency axis and at its gain on the right-hand level axis: both
 // normalised values are linear in the chart's pixels, so placing it needs only the pixels of
-// the axis ends.
+// the axis ends. Those come from the chart's layout after every size change (main script).
 
 class ieqcontrol extends iDraggable {
   constructor(options) {
@@ -19,7 +19,6 @@ class ieqcontrol extends iDraggable {
     this._upperXPxLimit = 0;
     this._lowerYPxLimit = 0;
     this._upperYPxLimit = 0;
-    this._currentWindowWidth = window.innerWidth;
 
     const child = (paramId) => new iControl({ id: options.id, paramData: { id: paramId } });
     this._controls = {
@@ -78,16 +77,6 @@ class ieqcontrol extends iDraggable {
         this.updateDot();
       }
     });
-
-    window.addEventListener("resize", () => {
-      const ratio = window.innerWidth / this._currentWindowWidth;
-      this._lowerXPxLimit *= ratio;
-      this._upperXPxLimit *= ratio;
-      this._lowerYPxLimit *= ratio;
-      this._upperYPxLimit *= ratio;
-      this._currentWindowWidth = window.innerWidth;
-      this.updateDot();
-    });
   }
 
   setXAxisPxLimits(lower, upper) {
@@ -98,6 +87,11 @@ class ieqcontrol extends iDraggable {
   setYAxisPxLimits(lower, upper) {
     this._lowerYPxLimit = Number(lower);
     this._upperYPxLimit = Number(upper);
+  }
+
+  hasPxLimits(x, y) {
+    return this._lowerXPxLimit === x[0] && this._upperXPxLimit === x[1] &&
+      this._lowerYPxLimit === y[0] && this._upperYPxLimit === y[1];
   }
 
   touchMouseMove(e) {

@@ -170,6 +170,26 @@ function handleUIModeChange(mode) {
   scales.yAxes[0].gridLines.zeroLineColor = gridColor;
 }
 
+// The EQ points' pixel limits, from the chart's axes as laid out; the chart calls this after
+// every layout. Its axis labels keep their pixel sizes, so the plot area does not scale with
+// the window: only the layout says where 20 Hz or +18 dB lie after a size change.
+function placeEqPointsOnChart(chart) {
+  const xAxis = chart.scales["x-axis-0"];
+  const levelAxis = chart.scales["B"];
+  if (!xAxis || !levelAxis) {
+    return;
+  }
+  const x = [xAxis.getPixelForValue(20), xAxis.getPixelForValue(20000)];
+  const y = [levelAxis.getPixelForValue(-18), levelAxis.getPixelForValue(18)];
+  for (const control of controls) {
+    if (control instanceof ieqcontrol && !control.hasPxLimits(x, y)) {
+      control.setXAxisPxLimits(x[0], x[1]);
+      control.setYAxisPxLimits(y[0], y[1]);
+      control.updateDot();
+    }
+  }
+}
+
 function sendResizeRequest(width, height) {
   SAMFUI(kMsgTagResizeEditor, -1, JSON.stringify({ x: width, y: height }));
 }
@@ -286,15 +306,7 @@ window.addEventListener("ControlSetup", () => {
     });
   }
 
-  const chart = document.freqChart;
-  const xAxis = chart.scales["x-axis-0"];
-  const levelAxis = chart.scales["B"];
-  for (const control of controls) {
-    if (control instanceof ieqcontrol) {
-      control.setXAxisPxLimits(xAxis.getPixelForValue(20), xAxis.getPixelForValue(20000));
-      control.setYAxisPxLimits(levelAxis.getPixelForValue(-18), levelAxis.getPixelForValue(18));
-    }
-  }
+  placeEqPointsOnChart(document.freqChart);
 
   for (const [pointId, tabId] of Object.entries(eqPointTabs)) {
     document.getElementById(pointId).addEventListener("mouseenter", () => {

@@ -3,7 +3,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser } from './harness.mjs';
-import { PARAMS, normalise, spvfdCall } from './fixtures.mjs';
+import { PARAMS, denormalise, normalise, spvfdCall } from './fixtures.mjs';
+import { readRecording, replay, skipUnlessRecorded } from './recorded.mjs';
+
+const EQ_FILE = 'editor-eq.json';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -105,48 +108,86 @@ test('placement, drag clamping, wheel and bypass', async () => {
   await editor.close();
 });
 
-test('a window resize from 1080 to 1620 pixels rescales the limits and places the points again', async () => {
-  const editor = await browser.open();
-  const { page } = editor;
-  await editor.openingSequence({ values: { 13: 9, 14: 2000 } });  // 0.75 and 0.666667
-  const limits = () => page.evaluate(() => {
-    const point = controls.find((c) => c instanceof ieqcontrol && c.getDomElement().id === 'ctrleq2');
-    const el = point.getDomElement();
-    return {
-      x: [point._lowerXPxLimit, point._upperXPxLimit],
-      y: [point._lowerYPxLimit, point._upperYPxLimit],
-      width: point._currentWindowWidth,
-      left: el.offsetLeft,
-      top: el.offsetTop,
-      size: [el.offsetWidth, el.offsetHeight],
-    };
+// The chart's axis labels keep their pixel sizes, so its plot area does not scale with the
+// window: every size is checked against the chart's own layout, after live resizes.
+const SIZES = [[540, 360], [800, 600], [1080, 720], [1620, 1080], [2160, 1440]];
+
+// Waits until the chart has taken the new size and the points' size transitions are over.
+function settled(page) {
+  return page.waitForFunction(() => {
+    const chart = document.freqChart;
+    const box = chart.canvas.parentNode;
+    return chart.width === box.clientWidth && chart.height === box.clientHeight &&
+      [1, 2, 3, 4].every((n) => {
+        const point = document.getElementById(`ctrleq${n}`);
+        return point.getAnimations().length === 0 && Math.abs(point.offsetWidth - 0.028 * innerWidth) <= 1;
+      });
   });
-  const before1080 = await limits();
-  assert.equal(before1080.width, 1080);
-  await page.setViewportSize({ width: 1620, height: 1080 });
-  // The resize event comes with the next rendering step after the viewport has changed.
-  await page.waitForFunction(() => controls.filter((c) => c instanceof ieqcontrol)
-    .every((c) => c._currentWindowWidth === 1620));
-  const after1620 = await limits();
-  assert.equal(after1620.width, 1620);
-  for (const axis of ['x', 'y']) {
-    for (let i = 0; i < 2; i++) {
-      close(after1620[axis][i], before1080[axis][i] * 1.5, 1e-9, `${axis} limit ${i}`);
+}
+
+// Each point's drawn centre, and its band's centre on the drawn pre-EQ curve (dataset 3): the
+// frame point nearest the band's frequency, which the recording puts on the frame's grid.
+function bandGeometry(page) {
+  return page.evaluate(() => {
+    const chart = document.freqChart;
+    const canvas = chart.canvas.getBoundingClientRect();
+    const curve = chart.getDatasetMeta(3).data;
+    const eq = chart.data.datasets[3].data;
+    return [1, 2, 3, 4].map((n) => {
+      const point = controls.find((c) => c instanceof ieqcontrol && c.getDomElement().id === `ctrleq${n}`);
+      const box = point.getDomElement().getBoundingClientRect();
+      const freq = point._controls.freq.fromNormalized(point._controls.freq.getValue());
+      const gain = point._controls.gain.fromNormalized(point._controls.gain.getValue());
+      let k = 0;
+      eq.forEach((p, i) => { if (Math.abs(Math.log(p.x / freq)) < Math.abs(Math.log(eq[k].x / freq))) k = i; });
+      const extreme = eq.slice(k - 3, k + 4).every((p) => Math.abs(p.y) <= Math.abs(eq[k].y));
+      return {
+        cx: box.x + box.width / 2 - canvas.x,
+        cy: box.y + box.height / 2 - canvas.y,
+        freq, gain, gridFreq: eq[k].x, extreme,
+        curveX: curve[k]._model.x,
+        gainY: chart.scales.B.getPixelForValue(gain),
+        freqX: chart.scales['x-axis-0'].getPixelForValue(freq),
+      };
+    });
+  });
+}
+
+test('points sit on their band\'s centre at every size, also after drags', { skip: skipUnlessRecorded(EQ_FILE) },
+  async () => {
+    const editor = await browser.open();
+    const { page } = editor;
+    const recording = readRecording(EQ_FILE);
+    await replay(page, recording);
+    // The recorded values of a parameter, to put a dragged band back on the drawn curve.
+    const recordedValue = (idx) => recording.find((script) => script.startsWith(`SPVFD(${idx}, `));
+    await page.waitForFunction(() => !chartMustRedraw);
+    for (const [width, height] of SIZES) {
+      await page.setViewportSize({ width, height });
+      await settled(page);
+      const at = `${width}x${height}`;
+      for (const [i, band] of (await bandGeometry(page)).entries()) {
+        const what = `${at} point ${i + 1}`;
+        close(band.gridFreq / band.freq, 1, 1e-5, `${what}: the band lies on the frame's grid`);
+        assert.ok(band.extreme, `${what}: the curve's band centre is its extreme`);
+        close(band.cx, band.curveX, 1, `${what} against the curve's band centre`);
+        close(band.cy, band.gainY, 1, `${what} against the gain on the level axis`);
+      }
+
+      // A drag: the point then sits where the axes put the values it sent.
+      const n = 1 + SIZES.findIndex(([w]) => w === width) % 4;
+      await dragBy(page, await editor.centre(`#ctrleq${n}`), 40, 25);
+      const sent = await editor.takeSent();
+      const last = (idx) => sent.filter((m) => m.paramIdx === idx).at(-1).value;
+      const freq = denormalise(PARAMS[10 + 4 * (n - 1)], last(10 + 4 * (n - 1)));
+      const gain = denormalise(PARAMS[9 + 4 * (n - 1)], last(9 + 4 * (n - 1)));
+      const dragged = (await bandGeometry(page))[n - 1];
+      close(dragged.freq, freq, 1e-6 * freq, `${at}: the point holds the frequency it sent`);
+      close(dragged.gain, gain, 1e-9, `${at}: the point holds the gain it sent`);
+      close(dragged.cx, dragged.freqX, 1, `${at}: dragged point ${n} against the frequency axis`);
+      close(dragged.cy, dragged.gainY, 1, `${at}: dragged point ${n} against the level axis`);
+      await editor.plugin(recordedValue(10 + 4 * (n - 1)), recordedValue(9 + 4 * (n - 1)));
     }
-  }
-  // The point's size settles after its transition; then its centre is placed with the rescaled
-  // limits.
-  const settled = await page.waitForFunction(() => {
-    const el = document.getElementById('ctrleq2');
-    return el.getAnimations().length === 0 && el.offsetWidth === Math.round(0.028 * 1620) &&
-      { left: el.offsetLeft, top: el.offsetTop, size: [el.offsetWidth, el.offsetHeight] };
-  }).then((h) => h.jsonValue());
-  const freq = 0.666667;
-  const gain = 0.75;
-  const [lowX, highX] = after1620.x;
-  const [lowY, highY] = after1620.y;
-  assert.equal(settled.left, Math.round(lowX - settled.size[0] / 2 + freq * (highX - lowX)));
-  assert.equal(settled.top, Math.round(highY - settled.size[1] / 2 + (1 - gain) * (lowY - highY)));
-  assert.deepEqual(editor.errors, []);
-  await editor.close();
-});
+    assert.deepEqual(editor.errors, []);
+    await editor.close();
+  });

@@ -51,8 +51,10 @@ bool IPluginBase::LoadPresetFromFXPData(const uint8_t* data, std::size_t size)
   }
   else
   {
-    const int n = std::min(NParams(), static_cast<int>(file->values.size()));
-    for (int i = 0; i < n; ++i)
+    // One value per parameter; a shorter list is a file cut short.
+    if (file->values.size() < static_cast<std::size_t>(NParams()))
+      return false;
+    for (int i = 0; i < NParams(); ++i)
     {
       const double normalized = file->values[static_cast<std::size_t>(i)];
       if (std::isfinite(normalized))

@@ -68,35 +68,30 @@ std::optional<ProgramFile> ParseProgramFile(const uint8_t* data, std::size_t siz
     return std::nullopt;
   if (GetBE(data) != kMagicCcnK || GetBE(data + 12) != kFormatVersion || GetBE(data + 16) != uniqueID)
     return std::nullopt;
-  const int32_t byteCount = GetBE(data + 4);
-  if (byteCount < 0 || static_cast<std::size_t>(byteCount) > size)
-    return std::nullopt;
 
   ProgramFile file;
   const auto* name = reinterpret_cast<const char*>(data + 28);
   file.programName.assign(name, strnlen(name, kProgramNameBytes));
 
+  // The byte count, the chunk length and the parameter count are not read:
+  // other hosts and editors fill them in by differing conventions, and the
+  // payload runs to the end of the file either way.
   const int32_t kind = GetBE(data + 8);
   if (kind == kMagicFPCh)
   {
     if (size < kProgramHeaderSize)
       return std::nullopt;
-    const int32_t chunkSize = GetBE(data + 56);
-    if (chunkSize < 0 || static_cast<std::size_t>(chunkSize) > size - kProgramHeaderSize)
-      return std::nullopt;
     file.kind = ProgramFile::Kind::kChunk;
-    file.chunk.assign(data + kProgramHeaderSize, data + kProgramHeaderSize + chunkSize);
+    file.chunk.assign(data + kProgramHeaderSize, data + size);
     return file;
   }
   if (kind == kMagicFxCk)
   {
-    const int32_t nParams = GetBE(data + 24);
-    if (nParams < 0 || static_cast<std::size_t>(nParams) > (size - 56) / 4)
-      return std::nullopt;
     file.kind = ProgramFile::Kind::kParams;
-    file.values.resize(static_cast<std::size_t>(nParams));
-    for (int32_t i = 0; i < nParams; ++i)
-      file.values[static_cast<std::size_t>(i)] = std::bit_cast<float>(static_cast<uint32_t>(GetBE(data + 56 + 4 * i)));
+    const std::size_t nValues = (size - 56) / 4;
+    file.values.resize(nValues);
+    for (std::size_t i = 0; i < nValues; ++i)
+      file.values[i] = std::bit_cast<float>(static_cast<uint32_t>(GetBE(data + 56 + 4 * i)));
     return file;
   }
   return std::nullopt;

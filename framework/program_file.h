@@ -24,8 +24,8 @@ struct ProgramFile
 
   Kind kind = Kind::kChunk;
   std::string programName;    // up to the first zero byte of the field
-  std::vector<uint8_t> chunk;  // kChunk
-  std::vector<float> values;   // kParams
+  std::vector<uint8_t> chunk;  // kChunk: the bytes from 60 to the end
+  std::vector<float> values;   // kParams: every whole float from 56 to the end
 };
 
 inline constexpr int kProgramNameBytes = 28;
@@ -37,7 +37,9 @@ std::vector<uint8_t> BuildProgramFile(int32_t uniqueID, int32_t pluginVersion, i
                                       std::string_view programName, const uint8_t* chunk, std::size_t chunkSize);
 
 // Accepts "CcnK" with version 1 and the given unique ID, of kind "FPCh" or
-// "FxCk", whose length fields all fit the data; nullopt otherwise.
+// "FxCk"; nullopt otherwise. The length and count fields are ignored: the
+// chunk is everything from 60 to the end, the values every whole float from
+// 56 on. Whether that holds what the reader needs is the reader's to decide.
 std::optional<ProgramFile> ParseProgramFile(const uint8_t* data, std::size_t size, int32_t uniqueID);
 
 }  // namespace iplug

@@ -102,10 +102,16 @@ void LoadProgramFile(iplug::HostInterface& host, const std::string& path)
 
   if (file->kind == iplug::ProgramFile::Kind::kParams)
   {
-    for (const float value : file->values)
+    const int n = host.NParams();
+    if (file->values.size() < static_cast<std::size_t>(n))
+      throw RuntimeFailure("'" + path + "' is not a TavrikLumeq program file: it holds " +
+                           std::to_string(file->values.size()) + " parameter values, not " + std::to_string(n));
+    for (int i = 0; i < n; ++i)
+    {
+      const float value = file->values[static_cast<std::size_t>(i)];
       if (!(value >= 0.0f && value <= 1.0f))
         throw RuntimeFailure("'" + path + "' is not a TavrikLumeq program file: a parameter value is out of 0..1");
-    const int n = std::min(host.NParams(), static_cast<int>(file->values.size()));
+    }
     for (int i = 0; i < n; ++i)
       host.SetParameterNormalized(i, file->values[static_cast<std::size_t>(i)]);
     return;

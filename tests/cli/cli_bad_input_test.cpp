@@ -31,6 +31,7 @@ protected:
     std::vector<float> outOfRange(26, 0.5f);
     outOfRange[3] = 1.5f;
     WriteBytes(folder.File("list.fxp"), ParamListProgramFile(outOfRange));
+    WriteBytes(folder.File("short.fxp"), ParamListProgramFile(std::vector<float>(25, 0.5f)));
     std::filesystem::create_directories(folder.File("sub"));
     // A program file whose state has been cut short.
     ASSERT_EQ(RunCli(folder, {"render", folder.File("in.wav"), folder.File("ok.wav"), "-q", "--save-fxp",
@@ -109,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
     BadInputCase{"MissingStateFile", Render({"--state", "@nothing.state"}), 1, {"cannot read state file"}},
     BadInputCase{"MalformedProgramFile", Render({"--fxp", "@garbage.fxp"}), 1, {"not a TavrikLumeq program file"}},
     BadInputCase{"ProgramValueOutOfRange", Render({"--fxp", "@list.fxp"}), 1, {"out of 0..1"}},
+    BadInputCase{"ProgramListTooShort", Render({"--fxp", "@short.fxp"}), 1, {"holds 25 parameter values, not 26"}},
     BadInputCase{"TruncatedProgramFile", Render({"--fxp", "@cut.fxp"}), 1, {"not a TavrikLumeq program file"}},
     BadInputCase{"OutputIsInput", {"render", "@in.wav", "@sub/../in.wav"}, 2, {"same file as INPUT"}},
     BadInputCase{"SaveStateOverInput", Render({"--save-state", "@in.wav"}), 2, {"--save-state", "same file as INPUT"}},

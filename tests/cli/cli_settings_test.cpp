@@ -80,6 +80,35 @@ TEST_F(CliSettings, ParameterListProgramFileSetsNormalisedValues)
   EXPECT_EQ(StateValue(state, "Delta"), 0.0);
 }
 
+// Other hosts fill the length and count fields by other conventions; they are not read.
+TEST_F(CliSettings, ProgramFileLengthAndCountFieldsAreNotRead)
+{
+  ASSERT_EQ(Render("a.wav", {"--preset", "Vocals focus", "--save-fxp", folder.File("p.fxp"), "--save-state",
+                             folder.File("s.state")})
+              .status,
+            0);
+  std::string program = ReadText(folder.File("p.fxp"));
+  const auto patch = [&program](std::size_t at, uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i)
+      program[at + i] = static_cast<char>(value >> (24 - 8 * i));
+  };
+  patch(4, static_cast<uint32_t>(program.size() + 4096));  // byte count past the end
+  patch(56, 0);                                           // chunk length 0
+  WriteBytes(folder.File("other.fxp"), program);
+  const CommandResult fromOther = Render("b.wav", {"--fxp", folder.File("other.fxp"), "--save-state", folder.File("o")});
+  ASSERT_EQ(fromOther.status, 0) << fromOther.err;
+  EXPECT_EQ(ReadText(folder.File("o")), ReadText(folder.File("s.state")));
+
+  std::vector<float> values(26, 0.5f);
+  values[7] = 0.8f;
+  std::string list = ParamListProgramFile(values);
+  list[27] = 100;  // the count field claims 100 values
+  WriteBytes(folder.File("list.fxp"), list);
+  const CommandResult fromList = Render("c.wav", {"--fxp", folder.File("list.fxp"), "--save-state", folder.File("l")});
+  ASSERT_EQ(fromList.status, 0) << fromList.err;
+  EXPECT_NEAR(StateValue(ReadText(folder.File("l")), "Gain Reduction"), 80.0, 1e-4);
+}
+
 TEST_F(CliSettings, ProgramFileCarriesTheCurrentPresetName)
 {
   ASSERT_EQ(Render("a.wav", {"--preset", "Fix the kick", "--save-fxp", folder.File("p.fxp")}).status, 0);

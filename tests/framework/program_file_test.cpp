@@ -148,7 +148,7 @@ TEST_F(ProgramFileTest, RoundTripStoresStateAndNameInTheCurrentSlot)
 
 TEST_F(ProgramFileTest, EmptyProgramNameKeepsTheSlotName)
 {
-  std::vector<uint8_t> bytes = ParamsFile({0.5f}, "");
+  std::vector<uint8_t> bytes = ParamsFile(std::vector<float>(TestPlug::kNumParams, 0.5f), "");
   plug->RestorePreset(0);
   ASSERT_TRUE(plug->LoadPresetFromFXPData(bytes.data(), bytes.size()));
   EXPECT_STREQ(plug->GetPresetName(0), "Empty");
@@ -157,15 +157,74 @@ TEST_F(ProgramFileTest, EmptyProgramNameKeepsTheSlotName)
 TEST_F(ProgramFileTest, ReadsNormalisedFloatFiles)
 {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  // Gain 0.75 -> 9 dB, Lower limit 0.5 -> 632.46 Hz, Bins NaN -> unchanged, Switch 1 -> on.
-  const std::vector<uint8_t> bytes = ParamsFile({0.75f, 0.5f, nan, 1.0f});
+  // Gain 0.75 -> 9 dB, Lower limit 0.5 -> 632.46 Hz, Bins NaN -> unchanged, Switch 1 -> on,
+  // Attack 0 -> 10 ms, Amount 0.25 -> 25 %, Q 1 -> 12.
+  const std::vector<uint8_t> bytes = ParamsFile({0.75f, 0.5f, nan, 1.0f, 0.0f, 0.25f, 1.0f});
   ASSERT_TRUE(plug->LoadPresetFromFXPData(bytes.data(), bytes.size()));
   EXPECT_DOUBLE_EQ(plug->GetParam(TestPlug::kGain)->Value(), 9.0);
   EXPECT_NEAR(plug->GetParam(TestPlug::kLowerLimit)->Value(), 632.4555, 1e-3);
   EXPECT_EQ(plug->GetParam(TestPlug::kBins)->Value(), 5.0);
   EXPECT_EQ(plug->GetParam(TestPlug::kSwitch)->Value(), 1.0);
-  EXPECT_EQ(plug->GetParam(TestPlug::kAttack)->Value(), 10.9);  // not in the file
+  EXPECT_EQ(plug->GetParam(TestPlug::kAttack)->Value(), 10.0);
+  EXPECT_DOUBLE_EQ(plug->GetParam(TestPlug::kAmount)->Value(), 25.0);
+  EXPECT_DOUBLE_EQ(plug->GetParam(TestPlug::kQ)->Value(), 12.0);
   EXPECT_STREQ(plug->GetPresetName(1), "Floats");
+}
+
+// Byte count, chunk length and parameter count differ between hosts and
+// editors; files read the same whatever they hold.
+TEST_F(ProgramFileTest, LengthAndCountFieldsAreIgnored)
+{
+  const std::string path = folder.File("good.fxp");
+  ASSERT_TRUE(plug->SavePresetAsFXP(path.c_str()));
+  const std::vector<uint8_t> good = ReadAll(path);
+  const std::vector<double> saved = Values();
+
+  std::vector<float> floats = {0.75f, 0.5f, 0.5f, 1.0f, 0.0f, 0.25f, 1.0f};
+  const std::vector<uint8_t> list = ParamsFile(floats, "Listed");
+  plug->RestorePreset(0);
+  ASSERT_TRUE(plug->LoadPresetFromFXPData(list.data(), list.size()));
+  const std::vector<double> listed = Values();
+
+  auto patched = [](std::vector<uint8_t> bytes, std::size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+      bytes[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(value >> (24 - 8 * i));
+    return bytes;
+  };
+  std::vector<uint8_t> listWithExtra = ParamsFile({0.75f, 0.5f, 0.5f, 1.0f, 0.0f, 0.25f, 1.0f, 0.125f}, "Listed");
+  const auto size = static_cast<uint32_t>(good.size());
+  struct Case
+  {
+    std::string what;
+    std::vector<uint8_t> bytes;
+    const std::vector<double>& expected;
+    const char* name;
+  };
+  const std::vector<Case> cases = {
+    {"byte count past the end", patched(good, 4, size + 1000), saved, "Fix the kick"},
+    {"byte count in the VST 2 convention", patched(good, 4, size - 8), saved, "Fix the kick"},
+    {"byte count 0", patched(good, 4, 0), saved, "Fix the kick"},
+    {"byte count negative", patched(good, 4, 0xFFFFFFFF), saved, "Fix the kick"},
+    {"chunk length 0", patched(good, 56, 0), saved, "Fix the kick"},
+    {"chunk length past the end", patched(good, 56, size), saved, "Fix the kick"},
+    {"chunk length negative", patched(good, 56, 0xFFFFFFF0), saved, "Fix the kick"},
+    {"chunk length smaller than the chunk", patched(good, 56, 12), saved, "Fix the kick"},
+    {"parameter count other", patched(patched(good, 24, 3), 20, 1), saved, "Fix the kick"},
+    {"float count past the floats present", patched(list, 24, 100), listed, "Listed"},
+    {"float count 0", patched(list, 24, 0), listed, "Listed"},
+    {"float count negative", patched(list, 24, 0xFFFFFFFF), listed, "Listed"},
+    {"byte count short of the floats", patched(list, 4, 8), listed, "Listed"},
+    {"more floats than parameters", listWithExtra, listed, "Listed"},
+  };
+  for (const Case& c : cases)
+  {
+    plug = iplug::MakePlug<TestPlug>(iplug::InstanceInfo{});
+    plug->MakeDefaultPreset();
+    ASSERT_NE(Values(), c.expected);
+    EXPECT_TRUE(plug->LoadPresetFromFXPData(c.bytes.data(), c.bytes.size())) << c.what;
+    EXPECT_EQ(Values(), c.expected) << c.what;
+    EXPECT_STREQ(plug->GetPresetName(0), c.name) << c.what;
+  }
 }
 
 TEST_F(ProgramFileTest, RefusesTruncatedAndForeignFilesWithoutChange)
@@ -188,17 +247,18 @@ TEST_F(ProgramFileTest, RefusesTruncatedAndForeignFilesWithoutChange)
     {"wrong version", patched(12, 2)},
     {"foreign plug-in", patched(16, 0x12345678)},
     {"unknown kind", patched(8, 0x46427843)},
-    {"chunk length past the end", patched(56, static_cast<uint32_t>(good.size()))},
-    {"negative chunk length", patched(56, 0xFFFFFFF0)},
-    {"byte count past the end", patched(4, static_cast<uint32_t>(good.size() + 1))},
-    {"float count past the end", ParamsFile({0.5f, 0.5f})},
+    {"two floats for seven parameters", ParamsFile({0.5f, 0.5f})},
+    {"six floats, count claiming seven", ParamsFile({0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f})},
     {"empty", {}},
   };
   cases.back().second.clear();
-  // A float file claiming three values but holding two.
-  cases[7].second[27] = 3;
+  cases[5].second[27] = 7;
   for (std::size_t n = 0; n < good.size(); ++n)
     cases.emplace_back("truncated to " + std::to_string(n), std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)));
+  const std::vector<uint8_t> list = ParamsFile({0.75f, 0.5f, 0.5f, 1.0f, 0.0f, 0.25f, 1.0f});
+  for (std::size_t n = 0; n < list.size(); ++n)
+    cases.emplace_back("float list truncated to " + std::to_string(n),
+                       std::vector<uint8_t>(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(n)));
 
   for (const auto& [what, bytes] : cases)
   {

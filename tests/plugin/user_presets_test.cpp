@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -71,6 +72,82 @@ TEST_F(UserPresetsTest, LoadingRestoresValuesAndTheProgramName)
   WriteText(Folder() / "Foreign.fxp", "CcnK and then nothing useful at all, not even the right unique ID....");
   EXPECT_FALSE(plug.LoadUserPreset("Foreign"));
   EXPECT_STREQ(plug.GetPresetName(0), "Tom de-boxer");
+}
+
+// Program files as other hosts and editors write them: their length and count
+// fields disagree with ours and are not read; only a file that lacks what the
+// reader needs is refused, and then nothing changes.
+TEST_F(UserPresetsTest, FilesLoadWhateverTheirLengthFieldsAndCutOnesAreRefused)
+{
+  ASSERT_TRUE(Plug().RestorePreset("Tom de-boxer"));
+  ASSERT_TRUE(Plug().SaveUserPreset("Mine"));
+  const std::string good = ReadText(Folder() / "Mine.fxp");
+  std::vector<double> saved;
+  for (int i = 0; i < kNumParams; ++i)
+    saved.push_back(Value(i));
+
+  const auto patched = [](std::string bytes, std::size_t at, uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i)
+      bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
+    return bytes;
+  };
+  const auto size = static_cast<uint32_t>(good.size());
+  // Normalised 0.5 everywhere but "Gain Reduction" at 0.8; the count field says 100.
+  std::string list = good.substr(0, 56);
+  list.replace(8, 4, "FxCk");
+  list = patched(list, 24, 100);
+  for (int i = 0; i < kNumParams; ++i)
+    list = patched(list + std::string(4, '\0'), 56 + 4 * static_cast<std::size_t>(i),
+                   std::bit_cast<uint32_t>(i == kGainReduction ? 0.8f : 0.5f));
+
+  const std::vector<std::pair<std::string, std::string>> accepted = {
+    {"byte count past the end", patched(good, 4, size + 4096)},
+    {"byte count 0", patched(good, 4, 0)},
+    {"chunk length 0", patched(good, 56, 0)},
+    {"chunk length past the end", patched(good, 56, size)},
+    {"chunk length smaller than the chunk", patched(good, 56, 20)},
+    {"float count past the floats present", list},
+  };
+  for (const auto& [what, bytes] : accepted)
+  {
+    WriteText(Folder() / "Other.fxp", bytes);
+    auto other = MakeHost();
+    other->Open();
+    EXPECT_TRUE(PlugOf(*other).LoadUserPreset("Other")) << what;
+    EXPECT_STREQ(PlugOf(*other).GetPresetName(0), "Tom de-boxer") << what;
+    if (bytes == list)
+    {
+      EXPECT_NEAR(other->GetParameterValue(kGainReduction), 80.0, 1e-4) << what;
+      EXPECT_NEAR(other->GetParameterNormalized(kAttack), 0.5, 1e-6) << what;
+    }
+    else
+      for (int i = 0; i < kNumParams; ++i)
+        EXPECT_EQ(other->GetParameterValue(i), saved[static_cast<std::size_t>(i)]) << what << " " << i;
+  }
+
+  const std::vector<std::pair<std::string, std::string>> refused = {
+    {"state text cut by one byte", good.substr(0, good.size() - 1)},
+    {"state text cut in half", good.substr(0, 68 + (good.size() - 68) / 2)},
+    {"state length only", good.substr(0, 72)},
+    {"chunk marker only", good.substr(0, 64)},
+    {"header only", good.substr(0, 60)},
+    {"header cut", good.substr(0, 58)},
+    {"one float short", list.substr(0, list.size() - 4)},
+    {"last float cut", list.substr(0, list.size() - 1)},
+  };
+  auto other = MakeHost();
+  other->Open();
+  std::vector<double> before;
+  for (int i = 0; i < kNumParams; ++i)
+    before.push_back(other->GetParameterValue(i));
+  for (const auto& [what, bytes] : refused)
+  {
+    WriteText(Folder() / "Other.fxp", bytes);
+    EXPECT_FALSE(PlugOf(*other).LoadUserPreset("Other")) << what;
+    EXPECT_STREQ(PlugOf(*other).GetPresetName(0), "Empty") << what;
+    for (int i = 0; i < kNumParams; ++i)
+      EXPECT_EQ(other->GetParameterValue(i), before[static_cast<std::size_t>(i)]) << what << " " << i;
+  }
 }
 
 TEST_F(UserPresetsTest, NamesThatWouldLeaveTheFolderAreRefused)

@@ -1,0 +1,231 @@
+#include "formats/editor/helper_web_view.h"
+
+#include <gtk/gtk.h>
+#include <gtk/gtkx.h>
+#include <webkit2/webkit2.h>
+
+namespace tl::editor {
+
+namespace {
+
+// What the framework adds to every document before the page's own scripts:
+// the page's way to the plug-in, and no context menu.
+constexpr const char* kDocumentStartScript =
+  "function IPlugSendMsg(m) { webkit.messageHandlers.callback.postMessage(m); }\n"
+  "document.addEventListener('contextmenu', function (e) { e.preventDefault(); });\n";
+
+constexpr const char* kBlankUri = "about:blank";
+
+struct Evaluation
+{
+  std::weak_ptr<bool> alive;
+  HelperWebView* view;
+  std::uint32_t id;
+};
+
+std::string ValueAsJson(JSCValue* value)
+{
+  if (!value || jsc_value_is_undefined(value))
+    return "null";
+  char* json = jsc_value_to_json(value, 0);
+  std::string text = json ? json : "null";
+  g_free(json);
+  return text;
+}
+
+}  // namespace
+
+struct HelperWebViewSignals
+{
+  static void LoadChanged(WebKitWebView*, WebKitLoadEvent event, HelperWebView* self)
+  {
+    if (event != WEBKIT_LOAD_FINISHED || !self->mLoading)
+      return;
+    self->mLoading = false;
+    self->mEvents.navigationFinished(!self->mLoadFailed);
+  }
+
+  static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, HelperWebView* self)
+  {
+    self->mLoadFailed = true;
+    return FALSE;
+  }
+
+  static void ScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, HelperWebView* self)
+  {
+    self->mEvents.pageMessage(ValueAsJson(webkit_javascript_result_get_js_value(result)));
+  }
+
+  // The page is a document of our own: it never navigates anywhere else or opens windows.
+  static gboolean DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                               HelperWebView*)
+  {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+      return FALSE;
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+    {
+      WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      if (uri && g_strcmp0(uri, kBlankUri) == 0)
+        return FALSE;
+    }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+
+  static gboolean ContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer)
+  {
+    return TRUE;
+  }
+
+  static void WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, HelperWebView* self)
+  {
+    self->Ended(reason == WEBKIT_WEB_PROCESS_CRASHED ? "the page's web process crashed"
+                                                      : "the page's web process ended");
+  }
+
+  static void WindowDestroyed(GtkWidget*, HelperWebView* self)
+  {
+    self->mWindow = nullptr;
+    self->mView = nullptr;
+    self->Ended("the editor window was destroyed");
+  }
+
+  static void Evaluated(GObject* view, GAsyncResult* result, gpointer data)
+  {
+    std::unique_ptr<Evaluation> request(static_cast<Evaluation*>(data));
+    GError* error = nullptr;
+    JSCValue* value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    if (request->alive.expired())
+    {
+      if (value)
+        g_object_unref(value);
+      g_clear_error(&error);
+      return;
+    }
+    if (error)
+    {
+      const std::string message = error->message;
+      g_error_free(error);
+      request->view->mEvents.evaluationResult(request->id, false, message);
+      return;
+    }
+    const std::string json = ValueAsJson(value);
+    g_object_unref(value);
+    request->view->mEvents.evaluationResult(request->id, true, json);
+  }
+};
+
+HelperWebView::HelperWebView(std::uint64_t parentWindow, int width, int height, Events events)
+  : mEvents(std::move(events))
+{
+  WebKitWebContext* context = webkit_web_context_new_ephemeral();
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  webkit_user_content_manager_add_script(
+    content, webkit_user_script_new(kDocumentStartScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_register_script_message_handler(content, "callback");
+  g_signal_connect(content, "script-message-received::callback", G_CALLBACK(HelperWebViewSignals::ScriptMessage),
+                   this);
+
+  mView = WEBKIT_WEB_VIEW(
+    g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
+  g_object_unref(context);
+  g_object_unref(content);
+  WebKitSettings* settings = webkit_web_view_get_settings(mView);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+
+  g_signal_connect(mView, "load-changed", G_CALLBACK(HelperWebViewSignals::LoadChanged), this);
+  g_signal_connect(mView, "load-failed", G_CALLBACK(HelperWebViewSignals::LoadFailed), this);
+  g_signal_connect(mView, "decide-policy", G_CALLBACK(HelperWebViewSignals::DecidePolicy), this);
+  g_signal_connect(mView, "context-menu", G_CALLBACK(HelperWebViewSignals::ContextMenu), this);
+  g_signal_connect(mView, "web-process-terminated", G_CALLBACK(HelperWebViewSignals::WebProcessTerminated), this);
+
+  if (parentWindow != 0)
+  {
+    mWindow = gtk_plug_new(static_cast<Window>(parentWindow));
+    mEmbedded = true;
+  }
+  else
+  {
+    mWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(mWindow), "TavrikLumeq");
+  }
+  g_signal_connect(mWindow, "destroy", G_CALLBACK(HelperWebViewSignals::WindowDestroyed), this);
+  gtk_container_add(GTK_CONTAINER(mWindow), GTK_WIDGET(mView));
+  SetSize(width, height);
+  gtk_widget_show_all(mWindow);
+  // A parent that does not speak XEmbed never maps the plug: show its window ourselves.
+  if (mEmbedded && !gtk_plug_get_embedded(GTK_PLUG(mWindow)))
+  {
+    GdkWindow* window = gtk_widget_get_window(mWindow);
+    gdk_window_move_resize(window, 0, 0, width, height);
+    gdk_window_show(window);
+  }
+}
+
+HelperWebView::~HelperWebView()
+{
+  *mAlive = false;
+  mAlive.reset();
+  mEnded = true;
+  if (mWindow)
+  {
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(mView), this);
+    g_signal_handlers_disconnect_by_data(mView, this);
+    g_signal_handlers_disconnect_by_data(mWindow, this);
+    gtk_widget_destroy(mWindow);
+  }
+}
+
+void HelperWebView::Ended(const std::string& reason)
+{
+  if (mEnded)
+    return;
+  mEnded = true;
+  mEvents.ended(reason);
+}
+
+void HelperWebView::LoadHtml(const std::string& html)
+{
+  if (!mView)
+    return;
+  mLoading = true;
+  mLoadFailed = false;
+  webkit_web_view_load_html(mView, html.c_str(), nullptr);
+}
+
+void HelperWebView::EvaluateScript(std::string_view script)
+{
+  if (mView)
+    webkit_web_view_evaluate_javascript(mView, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+}
+
+void HelperWebView::EvaluateAndReturn(std::uint32_t id, std::string_view body)
+{
+  if (!mView)
+  {
+    mEvents.evaluationResult(id, false, "no web view");
+    return;
+  }
+  auto* request = new Evaluation{mAlive, this, id};
+  webkit_web_view_call_async_javascript_function(mView, body.data(), static_cast<gssize>(body.size()), nullptr,
+                                                 nullptr, nullptr, nullptr, HelperWebViewSignals::Evaluated, request);
+}
+
+void HelperWebView::SetSize(int width, int height)
+{
+  if (!mWindow)
+    return;
+  gtk_widget_set_size_request(GTK_WIDGET(mView), width, height);
+  gtk_window_resize(GTK_WINDOW(mWindow), width, height);
+  if (mEmbedded)
+    if (GdkWindow* window = gtk_widget_get_window(mWindow))
+      gdk_window_resize(window, width, height);
+}
+
+}  // namespace tl::editor

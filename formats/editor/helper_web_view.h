@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace tl::editor {
+
+// The page's web view in a window of its own or embedded in a foreign X11
+// window. Everything runs on the GTK main thread.
+class HelperWebView
+{
+public:
+  struct Events
+  {
+    std::function<void(bool ok)> navigationFinished;
+    std::function<void(const std::string& json)> pageMessage;
+    std::function<void(std::uint32_t id, bool ok, const std::string& text)> evaluationResult;
+    // The window went away (its parent was destroyed, or the user closed it)
+    // or the page's web process ended.
+    std::function<void(const std::string& reason)> ended;
+  };
+
+  HelperWebView(std::uint64_t parentWindow, int width, int height, Events events);
+  ~HelperWebView();
+  HelperWebView(const HelperWebView&) = delete;
+  HelperWebView& operator=(const HelperWebView&) = delete;
+
+  void LoadHtml(const std::string& html);
+  void EvaluateScript(std::string_view script);
+  void EvaluateAndReturn(std::uint32_t id, std::string_view body);
+  void SetSize(int width, int height);
+
+private:
+  friend struct HelperWebViewSignals;
+
+  void Ended(const std::string& reason);
+
+  Events mEvents;
+  GtkWidget* mWindow = nullptr;
+  WebKitWebView* mView = nullptr;
+  bool mEmbedded = false;
+  bool mLoading = false;
+  bool mLoadFailed = false;
+  bool mEnded = false;
+  // Outstanding evaluations hold this so their answers after destruction are dropped.
+  std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+};
+
+}  // namespace tl::editor

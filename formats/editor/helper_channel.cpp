@@ -40,7 +40,7 @@ bool HelperChannel::ReadAvailable()
   if (got <= 0)
   {
     mEnded = true;
-    mOnEnd(got == 0 ? "the plug-in closed the connection" : std::string("read: ") + std::strerror(errno));
+    mOnEnd(got == 0 ? "the plug-in closed the connection" : std::string("read: ") + std::strerror(errno), false);
     return false;
   }
   mReader.Append(buffer, static_cast<std::size_t>(got));
@@ -57,7 +57,7 @@ bool HelperChannel::ReadAvailable()
     if (auto* error = std::get_if<FrameReader::Error>(&next))
     {
       // Still able to tell the plug-in why.
-      mOnEnd("refused input: " + error->reason);
+      mOnEnd("refused input: " + error->reason, true);
       mEnded = true;
       return false;
     }

@@ -14,7 +14,7 @@ class HelperChannel
 public:
   using FrameHandler = std::function<void(const Frame&)>;
   // The plug-in went away, or sent something that is not our protocol.
-  using EndHandler = std::function<void(const std::string& reason)>;
+  using EndHandler = std::function<void(const std::string& reason, bool refused)>;
 
   HelperChannel(int fd, FrameHandler onFrame, EndHandler onEnd);
   ~HelperChannel();

@@ -29,7 +29,7 @@ public:
   Helper()
     : mChannel(
         kChannelFd, [this](const Frame& frame) { OnFrame(frame); },
-        [this](const std::string& reason) { Quit(reason, false); })
+        [this](const std::string& reason, bool refused) { Quit(reason, refused); })
   {
   }
 
@@ -43,7 +43,7 @@ private:
     if (mQuitting)
       return;
     if (!mView && frame.type != FrameType::kHello)
-      return Quit("the first frame was not a greeting", true);
+      return Quit("refused input: the first frame was not a greeting", true);
     switch (frame.type)
     {
       case FrameType::kHello:
@@ -84,6 +84,8 @@ private:
     };
     events.ended = [this](const std::string& reason) { Quit(reason, false); };
     mView = std::make_unique<HelperWebView>(hello->parentWindow, hello->width, hello->height, std::move(events));
+    if (!mView->WindowError().empty())
+      Quit(mView->WindowError(), true);
   }
 
   // Tells the plug-in why (when it is still there) and leaves the main loop.

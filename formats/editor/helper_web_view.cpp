@@ -1,7 +1,7 @@
 #include "formats/editor/helper_web_view.h"
 
 #include <gtk/gtk.h>
-#include <gtk/gtkx.h>
+#include <gdk/gdkx.h>
 #include <webkit2/webkit2.h>
 
 namespace tl::editor {
@@ -85,6 +85,13 @@ struct HelperWebViewSignals
                                                       : "the page's web process ended");
   }
 
+  static gboolean TakeFocus(GtkWidget* window, GdkEventButton*, gpointer)
+  {
+    GdkWindow* gdkWindow = gtk_widget_get_window(window);
+    XSetInputFocus(GDK_WINDOW_XDISPLAY(gdkWindow), GDK_WINDOW_XID(gdkWindow), RevertToParent, CurrentTime);
+    return FALSE;
+  }
+
   static void WindowDestroyed(GtkWidget*, HelperWebView* self)
   {
     self->mWindow = nullptr;
@@ -146,7 +153,9 @@ HelperWebView::HelperWebView(std::uint64_t parentWindow, int width, int height, 
 
   if (parentWindow != 0)
   {
-    mWindow = gtk_plug_new(static_cast<Window>(parentWindow));
+    // A popup lays itself out without a window manager or an XEmbed socket;
+    // reparented, it lives inside the host's window and moves with it.
+    mWindow = gtk_window_new(GTK_WINDOW_POPUP);
     mEmbedded = true;
   }
   else
@@ -156,15 +165,25 @@ HelperWebView::HelperWebView(std::uint64_t parentWindow, int width, int height, 
   }
   g_signal_connect(mWindow, "destroy", G_CALLBACK(HelperWebViewSignals::WindowDestroyed), this);
   gtk_container_add(GTK_CONTAINER(mWindow), GTK_WIDGET(mView));
+  gtk_window_set_default_size(GTK_WINDOW(mWindow), width, height);
   SetSize(width, height);
-  gtk_widget_show_all(mWindow);
-  // A parent that does not speak XEmbed never maps the plug: show its window ourselves.
-  if (mEmbedded && !gtk_plug_get_embedded(GTK_PLUG(mWindow)))
+  if (mEmbedded)
   {
-    GdkWindow* window = gtk_widget_get_window(mWindow);
-    gdk_window_move_resize(window, 0, 0, width, height);
-    gdk_window_show(window);
+    gtk_widget_realize(mWindow);
+    GdkDisplay* display = gtk_widget_get_display(mWindow);
+    GdkWindow* parent = gdk_x11_window_foreign_new_for_display(display, static_cast<Window>(parentWindow));
+    if (!parent)
+    {
+      mWindowError = "the host's window does not exist";
+      return;
+    }
+    gdk_window_reparent(gtk_widget_get_window(mWindow), parent, 0, 0);
+    g_object_unref(parent);
+    // Keyboard focus is not handed out inside a foreign window: take it when clicked.
+    gtk_widget_add_events(mWindow, GDK_BUTTON_PRESS_MASK);
+    g_signal_connect(mWindow, "button-press-event", G_CALLBACK(HelperWebViewSignals::TakeFocus), nullptr);
   }
+  gtk_widget_show_all(mWindow);
 }
 
 HelperWebView::~HelperWebView()
@@ -223,9 +242,6 @@ void HelperWebView::SetSize(int width, int height)
     return;
   gtk_widget_set_size_request(GTK_WIDGET(mView), width, height);
   gtk_window_resize(GTK_WINDOW(mWindow), width, height);
-  if (mEmbedded)
-    if (GdkWindow* window = gtk_widget_get_window(mWindow))
-      gdk_window_resize(window, width, height);
 }
 
 }  // namespace tl::editor

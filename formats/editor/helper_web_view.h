@@ -35,6 +35,8 @@ public:
   void EvaluateScript(std::string_view script);
   void EvaluateAndReturn(std::uint32_t id, std::string_view body);
   void SetSize(int width, int height);
+  // Why the window could not be made; "" when it stands.
+  const std::string& WindowError() const { return mWindowError; }
 
 private:
   friend struct HelperWebViewSignals;
@@ -45,6 +47,7 @@ private:
   GtkWidget* mWindow = nullptr;
   WebKitWebView* mView = nullptr;
   bool mEmbedded = false;
+  std::string mWindowError;
   bool mLoading = false;
   bool mLoadFailed = false;
   bool mEnded = false;

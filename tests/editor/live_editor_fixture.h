@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -168,3 +169,32 @@ protected:
   std::atomic<bool> mStop{false};
   std::atomic<long long> mBlocks{0};
 };
+
+// A screenshot of an X11 window as plain pixels.
+struct Screenshot
+{
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+
+  double MeanLuminance() const
+  {
+    double sum = 0.0;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+      sum += 0.2126 * rgb[i] + 0.7152 * rgb[i + 1] + 0.0722 * rgb[i + 2];
+    return rgb.empty() ? 0.0 : sum / static_cast<double>(rgb.size() / 3);
+  }
+  // Distinct colours among every 7th pixel: a blank or single-colour window has one or two.
+  std::size_t SampledColours() const
+  {
+    std::vector<unsigned> seen;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3 * 7)
+      seen.push_back(unsigned(rgb[i]) << 16 | unsigned(rgb[i + 1]) << 8 | rgb[i + 2]);
+    std::sort(seen.begin(), seen.end());
+    return static_cast<std::size_t>(std::unique(seen.begin(), seen.end()) - seen.begin());
+  }
+};
+
+// Takes the window with imagemagick's import, keeps a PNG copy as a test
+// artefact and returns the pixels.
+Screenshot TakeScreenshot(unsigned long window, const std::string& name);

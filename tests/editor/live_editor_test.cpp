@@ -1,8 +1,35 @@
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include <dirent.h>
+#include <sys/wait.h>
 
 #include "live_editor_fixture.h"
 
 namespace {
+
+int OpenDescriptors()
+{
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    ++count;
+  return count;
+}
+
+// Ended and reaped: no zombie left behind.
+bool Reaped(pid_t pid)
+{
+  return ::waitpid(pid, nullptr, WNOHANG) < 0 && errno == ECHILD && ::kill(pid, 0) < 0 && errno == ESRCH;
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 TEST_F(LiveEditorTest, PageShowsTheValuesThePluginHolds)
 {
@@ -14,6 +41,154 @@ TEST_F(LiveEditorTest, PageShowsTheValuesThePluginHolds)
   ASSERT_EQ(shown.size(), static_cast<std::size_t>(kNumParams));
   for (int i = 0; i < kNumParams; ++i)
     EXPECT_NEAR(shown[static_cast<std::size_t>(i)], mHost->GetParameterNormalized(i), 1e-6) << "parameter " << i;
+}
+
+TEST_F(LiveEditorTest, HostChangeReachesThePageWithinTwoTimerTicks)
+{
+  OpenAndWait();
+  // From an automation thread, as a host sends it.
+  std::thread([this] { mHost->SetParameterNormalized(kAttack, 0.25); }).join();
+  PumpFor(std::chrono::milliseconds(2 * iplug::IPlugAPIBase::kTimerIntervalMs + 5));
+  // The read is queued behind every script sent so far, and sent before any later tick.
+  EXPECT_NEAR(PageValues().at(kAttack), mHost->GetParameterNormalized(kAttack), 1e-6);
+}
+
+TEST_F(LiveEditorTest, GesturesInThePageChangeTheParameters)
+{
+  OpenAndWait();
+  ASSERT_EQ(mHost->GetParameterValue(kBypass), 0.0);
+  Page("document.getElementById('bypass').click();");
+  EXPECT_TRUE(PumpUntil([this] { return mHost->GetParameterValue(kBypass) == 1.0; }, std::chrono::seconds(5)));
+
+  // Dragging the attack field upwards by 40 pixels raises it.
+  const double before = mHost->GetParameterNormalized(kAttack);
+  Page(R"(
+    const field = document.getElementById('attack');
+    const box = field.getBoundingClientRect();
+    const at = (y, buttons) => ({clientX: box.x + 5, clientY: y, buttons: buttons, bubbles: true});
+    field.dispatchEvent(new MouseEvent('mousedown', at(box.y + 5, 1)));
+    for (let i = 1; i <= 4; i++)
+      document.dispatchEvent(new MouseEvent('mousemove', at(box.y + 5 - 10 * i, 1)));
+    document.dispatchEvent(new MouseEvent('mouseup', at(box.y - 35, 0)));
+  )");
+  EXPECT_TRUE(PumpUntil([&] { return mHost->GetParameterNormalized(kAttack) > before + 0.01; },
+                        std::chrono::seconds(5)));
+  EXPECT_NEAR(PageValues().at(kAttack), mHost->GetParameterNormalized(kAttack), 1e-9);
+}
+
+TEST_F(LiveEditorTest, AnalyserFramesFillTheChart)
+{
+  OpenAndWait();
+  PumpFor(std::chrono::milliseconds(1500));
+  const nlohmann::json curves = Page(R"(
+    const sets = document.freqChart.data.datasets;
+    return sets.slice(0, 4).map((set) => set.data.filter((p) => p && Number.isFinite(p.y)).map((p) => p.y));)");
+  ASSERT_EQ(curves.size(), 4u);
+  for (const auto& curve : curves)
+    EXPECT_EQ(curve.size(), 256u);
+  // The 1.2 kHz partial stands well above the noise in the raw spectrum.
+  const std::vector<double> raw = curves[0].get<std::vector<double>>();
+  EXPECT_GT(*std::max_element(raw.begin(), raw.end()) - *std::min_element(raw.begin(), raw.end()), 20.0);
+}
+
+TEST_F(LiveEditorTest, ColourModeAndPresetSaveReachTheSettingsFolder)
+{
+  OpenAndWait();
+  Page(R"(
+    const select = document.getElementById('dark');
+    select.value = '2';
+    select.dispatchEvent(new Event('change', {bubbles: true}));
+    document.getElementById('presetName').value = 'Live save';
+    document.getElementById('savePresetModalOk').click();)");
+  const auto settings = mHome.SettingsFolder();
+  EXPECT_TRUE(PumpUntil(
+    [&] { return std::filesystem::exists(settings / "Live save.fxp") && std::filesystem::exists(settings / "preferences.json"); },
+    std::chrono::seconds(5)));
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(settings / "preferences.json")), nlohmann::json::parse(R"({"dark":2})"));
+  EXPECT_GT(std::filesystem::file_size(settings / "Live save.fxp"), 0u);
+}
+
+TEST_F(LiveEditorTest, PageResizeRequestsResizeTheWindowWithinTheLimits)
+{
+  OpenAndWait();
+  std::vector<std::pair<int, int>> requested;
+  mSession->onResizeRequest = [&](int width, int height) { requested.emplace_back(width, height); };
+  const struct
+  {
+    int x, y, width, height;
+  } cases[] = {{800, 540, 800, 540}, {100, 50, 360, 240}, {5000, 3000, 3240, 2160}};
+  for (const auto& c : cases)
+  {
+    requested.clear();
+    Page("SAMFUI(-99, -1, JSON.stringify({x: " + std::to_string(c.x) + ", y: " + std::to_string(c.y) + "}));");
+    ASSERT_TRUE(PumpUntil([&] { return !requested.empty(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(requested.back(), std::make_pair(c.width, c.height));
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(Page("return [window.innerWidth, window.innerHeight];"), nlohmann::json::array({c.width, c.height}))
+      << "request " << c.x << " x " << c.y;
+  }
+}
+
+TEST_F(LiveEditorTest, ScreenshotsShowThePageInLightAndDark)
+{
+  OpenAndWait();
+  Page("handleUIModeChange('1');");
+  PumpFor(std::chrono::milliseconds(1000));
+  const Screenshot light = TakeScreenshot(mWindow->Id(), "editor-light");
+  Page("handleUIModeChange('2');");
+  PumpFor(std::chrono::milliseconds(1000));
+  const Screenshot dark = TakeScreenshot(mWindow->Id(), "editor-dark");
+  ASSERT_EQ(light.width, 1080);
+  ASSERT_EQ(dark.height, 720);
+  EXPECT_GT(light.SampledColours(), 20u);
+  EXPECT_GT(dark.SampledColours(), 20u);
+  EXPECT_GT(light.MeanLuminance(), dark.MeanLuminance() + 40.0);
+}
+
+TEST_F(LiveEditorTest, OpeningAndClosingTenTimesLeavesNothingBehind)
+{
+  const int descriptors = OpenDescriptors();
+  for (int round = 0; round < 10; ++round)
+  {
+    OpenAndWait();
+    EXPECT_TRUE(mHost->IsEditorOpen());
+    const pid_t pid = mSession->HelperPid();
+    mSession.reset();
+    EXPECT_FALSE(mHost->IsEditorOpen());
+    EXPECT_TRUE(Reaped(pid)) << "round " << round;
+  }
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+  EXPECT_TRUE(AudioRuns());
+}
+
+TEST_F(LiveEditorTest, KilledHelperClosesTheEditorAndThePluginCarriesOn)
+{
+  OpenAndWait();
+  const pid_t pid = mSession->HelperPid();
+  testing::internal::CaptureStderr();
+  ::kill(pid, SIGKILL);
+  const bool noticed = PumpUntil([this] { return !mSession->Alive(); }, std::chrono::seconds(10));
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(noticed);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(said.rfind("TavrikLumeq: ", 0), 0u) << said;
+  EXPECT_FALSE(mHost->IsEditorOpen());
+  EXPECT_TRUE(Reaped(pid));
+  EXPECT_TRUE(AudioRuns());
+  mSession.reset();
+  OpenAndWait();
+  EXPECT_TRUE(mHost->IsEditorOpen());
+}
+
+TEST_F(LiveEditorTest, MissingHelperLeavesTheEditorClosed)
+{
+  testing::internal::CaptureStderr();
+  mSession = tl::editor::EditorSession::OpenWithHelper(*mHost, mWindow->Id(), "/nonexistent/tavriklumeq-editor");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(mSession);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_FALSE(mHost->IsEditorOpen());
+  EXPECT_TRUE(AudioRuns());
 }
 
 }  // namespace

@@ -1,0 +1,204 @@
+// Measures the editor in its helper process (WebKitGTK) against the real plug-in
+// with audio running: time from opening to the first drawn analyser frame, the
+// page's time per analyser frame, and the plug-in side's cost per timer tick.
+// Not a test: figures depend on the machine. Needs an X display:
+//   xvfb-run -a build/release/bench/editor_helper_bench [--frames N] [--hold SECONDS] [--plain-parent]
+// --hold keeps the window open (frames every 50 ms) for a look or an outside measurement.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <poll.h>
+
+#include "formats/editor/editor_session.h"
+#include "plugin/tavrik_lumeq.h"
+#include "tests/editor/x_test_display.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct Quantiles
+{
+  double median, p90;
+};
+
+Quantiles Of(std::vector<double> v)
+{
+  if (v.empty())
+    return {0, 0};
+  std::sort(v.begin(), v.end());
+  return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 9 / 10)]};
+}
+
+class Audio
+{
+public:
+  explicit Audio(iplug::HostInterface& host) : mHost(host), mThread([this] { Run(); }) {}
+  ~Audio()
+  {
+    mStop = true;
+    mThread.join();
+  }
+
+private:
+  void Run()
+  {
+    constexpr int kBlock = 512;
+    std::vector<float> in(kBlock), out(kBlock), out2(kBlock);
+    const float* inputs[] = {in.data(), in.data()};
+    float* outputs[] = {out.data(), out2.data()};
+    std::uint32_t seed = 1;
+    long long n = 0;
+    auto next = Clock::now();
+    while (!mStop)
+    {
+      for (int i = 0; i < kBlock; ++i, ++n)
+      {
+        seed = seed * 1664525u + 1013904223u;
+        const double t = static_cast<double>(n) / 48000.0;
+        in[static_cast<std::size_t>(i)] = static_cast<float>(
+          0.05 * (static_cast<double>(seed >> 8) / 8388608.0 - 1.0) + 0.3 * std::sin(2 * 3.14159265 * 1200 * t) +
+          0.2 * std::sin(2 * 3.14159265 * 180 * t));
+      }
+      mHost.ProcessFloat(inputs, 2, outputs, 2, kBlock);
+      next += std::chrono::microseconds(10667);
+      std::this_thread::sleep_until(next);
+    }
+  }
+
+  iplug::HostInterface& mHost;
+  std::atomic<bool> mStop{false};
+  std::thread mThread;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  int frames = 300;
+  double holdSeconds = 0.0;
+  bool plainParent = false;
+  for (int i = 1; i < argc; ++i)
+  {
+    if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
+      frames = std::max(10, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--hold") && i + 1 < argc)
+      holdSeconds = std::atof(argv[++i]);
+    else if (!std::strcmp(argv[i], "--plain-parent"))
+      plainParent = true;
+    else
+    {
+      std::fprintf(stderr, "usage: %s [--frames N] [--hold SECONDS] [--plain-parent]\n", argv[0]);
+      return 2;
+    }
+  }
+  if (!std::getenv("DISPLAY"))
+  {
+    std::fprintf(stderr, "no DISPLAY: run under xvfb-run -a\n");
+    return 2;
+  }
+  tl_test::TempFolder config("tl_editor_bench");
+  ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+
+  auto host = iplug::HostInterface::Create<TavrikLumeq>("Bench Host");
+  host->Open();
+  host->SetupProcessing(48000.0, 512);
+  host->SetProcessing(true);
+  Audio audio(*host);
+  std::unique_ptr<tl_test::PlainXWindow> parent;
+  if (plainParent)
+    parent = std::make_unique<tl_test::PlainXWindow>(1080, 720);
+
+  const auto opened = Clock::now();
+  auto session = tl::editor::EditorSession::Open(*host, parent ? parent->Id() : 0);
+  if (!session)
+    return 1;
+  auto pumpUntil = [&](auto done, Clock::duration timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!done() && session->Alive() && Clock::now() < deadline)
+    {
+      pollfd watch{session->EventFd(), POLLIN, 0};
+      ::poll(&watch, 1, 5);
+      session->Pump();
+      if (parent)
+        parent->Sync();
+    }
+    return done();
+  };
+  if (!pumpUntil([&] { return session->PageLoaded(); }, std::chrono::seconds(60)))
+  {
+    std::fprintf(stderr, "the page did not load\n");
+    return 1;
+  }
+  const auto loaded = Clock::now();
+  // First drawn frame: the chart holds an analyser frame and two animation frames have passed.
+  auto firstFrame = session->EvaluateAndWait(R"(
+    while (!(document.freqChart.data.datasets[0].data.length > 0))
+      await new Promise((r) => setTimeout(r, 5));
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    return true;)", std::chrono::seconds(30));
+  const auto drawn = Clock::now();
+  if (!firstFrame)
+    return 1;
+  std::printf("editor open -> page loaded: %.1f ms; -> first analyser frame drawn: %.1f ms\n", Ms(loaded - opened),
+              Ms(drawn - opened));
+
+  // Live: each analyser frame's merge as it arrives, and the page's redraws, timed in the page.
+  session->EvaluateAndWait(R"(
+    window.__tl = {merge: [], redraw: []};
+    const samfd = window.SAMFD;
+    window.SAMFD = function (tag, size, text) {
+      const t0 = performance.now(); samfd(tag, size, text); if (tag === 90) __tl.merge.push(performance.now() - t0); };
+    const redraw = window.redrawChart;
+    setInterval(() => { const t0 = performance.now(); redraw();
+      document.getElementById('spectrum-view').getContext('2d').getImageData(0, 0, 1, 1);
+      __tl.redraw.push(performance.now() - t0); }, 42);
+    return true;)", std::chrono::seconds(10));
+
+  // The plug-in side: the time of each pump that ticks (timer, OnIdle's frame, the send).
+  std::vector<double> tickCosts;
+  const auto liveEnd = Clock::now() + std::chrono::milliseconds(50LL * frames);
+  auto lastTick = Clock::now();
+  while (Clock::now() < liveEnd && session->Alive())
+  {
+    pollfd watch{session->EventFd(), POLLIN, 0};
+    ::poll(&watch, 1, 5);
+    const bool due = Clock::now() - lastTick >= std::chrono::milliseconds(50);
+    const auto t0 = Clock::now();
+    session->Pump();
+    if (due)
+    {
+      tickCosts.push_back(Ms(Clock::now() - t0) * 1000.0);
+      lastTick = t0;
+    }
+  }
+  const auto live = session->EvaluateAndWait("return __tl;", std::chrono::seconds(10));
+  if (!live)
+    return 1;
+  const nlohmann::json times = nlohmann::json::parse(*live);
+  const Quantiles merge = Of(times["merge"].get<std::vector<double>>());
+  const Quantiles redraw = Of(times["redraw"].get<std::vector<double>>());
+  const Quantiles tick = Of(tickCosts);
+  std::printf("page, live (%zu frames): merge median %.3f ms p90 %.3f ms; redraw+raster (%zu) median %.3f ms p90 %.3f ms\n",
+              times["merge"].size(), merge.median, merge.p90, times["redraw"].size(), redraw.median, redraw.p90);
+  std::printf("plug-in side per timer tick (%zu ticks): median %.1f us p90 %.1f us\n", tickCosts.size(), tick.median,
+              tick.p90);
+
+  if (holdSeconds > 0)
+    pumpUntil([] { return false; }, std::chrono::milliseconds(static_cast<long long>(holdSeconds * 1000)));
+  return 0;
+}

@@ -70,6 +70,20 @@ std::optional<HelloPayload> DecodeHello(std::string_view payload)
   return HelloPayload{GetLittleEndian(payload, 8, 8), width, height};
 }
 
+std::string EncodeClosed(bool failed, std::string_view reason)
+{
+  std::string out(1, failed ? '\1' : '\0');
+  out.append(reason);
+  return out;
+}
+
+std::optional<ClosedPayload> DecodeClosed(std::string_view payload)
+{
+  if (payload.empty() || static_cast<unsigned char>(payload[0]) > 1)
+    return std::nullopt;
+  return ClosedPayload{payload[0] == '\1', payload.substr(1)};
+}
+
 std::string EncodeSize(int width, int height)
 {
   std::string out;

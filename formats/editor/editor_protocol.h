@@ -34,7 +34,7 @@ enum class FrameType : std::uint8_t
   // Helper to plug-in.
   kNavigationFinished = 64, // one byte: 1 loaded, 0 failed
   kPageMessage = 65,        // the JSON text the page posted
-  kHelperClosed = 66,       // optional reason text; the helper exits after it
+  kHelperClosed = 66,       // ClosedPayload; the helper exits after it
   kEvaluationResult = 67,   // uint32 request id + uint8 ok + JSON result or error text
 };
 
@@ -63,6 +63,16 @@ struct HelloPayload
 };
 std::string EncodeHello(const HelloPayload& hello);
 std::optional<HelloPayload> DecodeHello(std::string_view payload);
+
+// Why the helper closed: failed is false for an ordinary end (asked to, or the
+// host's window went away), true when it could not go on.
+struct ClosedPayload
+{
+  bool failed = false;
+  std::string_view reason;
+};
+std::string EncodeClosed(bool failed, std::string_view reason);
+std::optional<ClosedPayload> DecodeClosed(std::string_view payload);
 
 struct SizePayload
 {

@@ -162,7 +162,9 @@ void EditorSession::Dispatch(const Frame& frame)
       mHost.DeliverPageMessage(frame.payload.c_str());
       return;
     case FrameType::kHelperClosed:
-      return Ended(frame.payload, frame.payload.empty());
+      if (const std::optional<ClosedPayload> closed = DecodeClosed(frame.payload))
+        return Ended(std::string(closed->reason), !closed->failed);
+      return Ended("the editor helper closed with a malformed reason", false);
     case FrameType::kEvaluationResult:
       if (const std::optional<EvaluationResult> result = DecodeEvaluationResult(frame.payload))
       {

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include "formats/editor/editor_protocol.h"
@@ -82,7 +83,7 @@ private:
     events.evaluationResult = [this](std::uint32_t id, bool ok, const std::string& text) {
       mChannel.Send(FrameType::kEvaluationResult, EncodeEvaluationResult(id, ok, text));
     };
-    events.ended = [this](const std::string& reason) { Quit(reason, false); };
+    events.ended = [this](const std::string& reason, bool failed) { Quit(reason, failed); };
     mView = std::make_unique<HelperWebView>(hello->parentWindow, hello->width, hello->height, std::move(events));
     if (!mView->WindowError().empty())
       Quit(mView->WindowError(), true);
@@ -96,7 +97,7 @@ private:
     mQuitting = true;
     if (failed)
       mExitCode = 1;
-    mChannel.Send(FrameType::kHelperClosed, reason);
+    mChannel.Send(FrameType::kHelperClosed, EncodeClosed(failed, reason));
     gtk_main_quit();
   }
 
@@ -125,10 +126,13 @@ int main(int argc, char**)
   if (!gtk_init_check(nullptr, nullptr))
   {
     const std::string text = "no X11 display";
-    const std::string frame = EncodeFrame(FrameType::kHelperClosed, text);
+    const std::string frame = EncodeFrame(FrameType::kHelperClosed, EncodeClosed(true, text));
     [[maybe_unused]] const ssize_t ignored = ::write(kChannelFd, frame.data(), frame.size());
     return 1;
   }
+  // The host's window can vanish under ours at any moment; a request that then
+  // fails must not end the helper (the default X error handler exits).
+  gdk_x11_display_error_trap_push(gdk_display_get_default());
   Helper helper;
   gtk_main();
   return helper.ExitCode();

@@ -82,7 +82,8 @@ struct HelperWebViewSignals
   static void WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, HelperWebView* self)
   {
     self->Ended(reason == WEBKIT_WEB_PROCESS_CRASHED ? "the page's web process crashed"
-                                                      : "the page's web process ended");
+                                                      : "the page's web process ended",
+                true);
   }
 
   static gboolean TakeFocus(GtkWidget* window, GdkEventButton*, gpointer)
@@ -92,11 +93,25 @@ struct HelperWebViewSignals
     return FALSE;
   }
 
+  // The host destroyed its window (and ours with it) before closing the editor:
+  // end before GTK works on a window that is gone.
+  static GdkFilterReturn HostWindowGone(GdkXEvent* xevent, GdkEvent*, gpointer data)
+  {
+    auto* self = static_cast<HelperWebView*>(data);
+    const auto* event = static_cast<const XEvent*>(xevent);
+    if (event->type != DestroyNotify || !self->mWindow ||
+        event->xdestroywindow.window != GDK_WINDOW_XID(gtk_widget_get_window(self->mWindow)))
+      return GDK_FILTER_CONTINUE;
+    self->mWindowGone = true;
+    self->Ended("the host's window was destroyed", false);
+    return GDK_FILTER_REMOVE;
+  }
+
   static void WindowDestroyed(GtkWidget*, HelperWebView* self)
   {
     self->mWindow = nullptr;
     self->mView = nullptr;
-    self->Ended("the editor window was destroyed");
+    self->Ended("the editor window was destroyed", false);
   }
 
   static void Evaluated(GObject* view, GAsyncResult* result, gpointer data)
@@ -179,6 +194,7 @@ HelperWebView::HelperWebView(std::uint64_t parentWindow, int width, int height, 
     }
     gdk_window_reparent(gtk_widget_get_window(mWindow), parent, 0, 0);
     g_object_unref(parent);
+    gdk_window_add_filter(nullptr, HelperWebViewSignals::HostWindowGone, this);
     // Keyboard focus is not handed out inside a foreign window: take it when clicked.
     gtk_widget_add_events(mWindow, GDK_BUTTON_PRESS_MASK);
     g_signal_connect(mWindow, "button-press-event", G_CALLBACK(HelperWebViewSignals::TakeFocus), nullptr);
@@ -191,7 +207,10 @@ HelperWebView::~HelperWebView()
   *mAlive = false;
   mAlive.reset();
   mEnded = true;
-  if (mWindow)
+  if (mEmbedded)
+    gdk_window_remove_filter(nullptr, HelperWebViewSignals::HostWindowGone, this);
+  // A window the host destroyed is left alone: the process is about to end.
+  if (mWindow && !mWindowGone)
   {
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(mView), this);
     g_signal_handlers_disconnect_by_data(mView, this);
@@ -200,12 +219,12 @@ HelperWebView::~HelperWebView()
   }
 }
 
-void HelperWebView::Ended(const std::string& reason)
+void HelperWebView::Ended(const std::string& reason, bool failed)
 {
   if (mEnded)
     return;
   mEnded = true;
-  mEvents.ended(reason);
+  mEvents.ended(reason, failed);
 }
 
 void HelperWebView::LoadHtml(const std::string& html)

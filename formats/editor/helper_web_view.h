@@ -21,9 +21,9 @@ public:
     std::function<void(bool ok)> navigationFinished;
     std::function<void(const std::string& json)> pageMessage;
     std::function<void(std::uint32_t id, bool ok, const std::string& text)> evaluationResult;
-    // The window went away (its parent was destroyed, or the user closed it)
-    // or the page's web process ended.
-    std::function<void(const std::string& reason)> ended;
+    // The window went away (its parent was destroyed, or the user closed it:
+    // not a failure) or the page's web process ended (a failure).
+    std::function<void(const std::string& reason, bool failed)> ended;
   };
 
   HelperWebView(std::uint64_t parentWindow, int width, int height, Events events);
@@ -41,12 +41,13 @@ public:
 private:
   friend struct HelperWebViewSignals;
 
-  void Ended(const std::string& reason);
+  void Ended(const std::string& reason, bool failed);
 
   Events mEvents;
   GtkWidget* mWindow = nullptr;
   WebKitWebView* mView = nullptr;
   bool mEmbedded = false;
+  bool mWindowGone = false;
   std::string mWindowError;
   bool mLoading = false;
   bool mLoadFailed = false;

@@ -30,7 +30,7 @@ TEST(EditorProtocolTest, ReaderTakesFramesDeliveredByteByByte)
 {
   const std::string stream = EncodeFrame(FrameType::kPageMessage, R"({"msg":"SPVFUI"})") +
                              EncodeFrame(FrameType::kNavigationFinished, std::string(1, '\1')) +
-                             EncodeFrame(FrameType::kHelperClosed, "");
+                             EncodeFrame(FrameType::kHelperClosed, EncodeClosed(false, ""));
   FrameReader reader(Direction::kFromHelper);
   std::vector<Frame> frames;
   for (char c : stream)
@@ -129,6 +129,13 @@ TEST(EditorProtocolTest, SizesAndEvaluationsRoundTripAndRefuseBadPayloads)
   badFlag[4] = 2;
   EXPECT_FALSE(DecodeEvaluationResult(badFlag));
   EXPECT_FALSE(DecodeEvaluationResult("1234"));
+
+  const auto closed = DecodeClosed(EncodeClosed(true, "no X11 display"));
+  ASSERT_TRUE(closed);
+  EXPECT_TRUE(closed->failed);
+  EXPECT_EQ(closed->reason, "no X11 display");
+  EXPECT_FALSE(DecodeClosed(""));
+  EXPECT_FALSE(DecodeClosed("\2why"));
 }
 
 // Whatever arrives, the reader answers with a frame, a wait or a refusal, and never reads past its input.

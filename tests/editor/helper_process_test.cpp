@@ -103,7 +103,10 @@ TEST_F(HelperProcessTest, RefusesWhatIsNotOurProtocol)
     const std::vector<Frame> frames = ReadUntilEnd();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].type, FrameType::kHelperClosed);
-    EXPECT_NE(frames[0].payload.find("refused"), std::string::npos) << frames[0].payload;
+    const auto closed = DecodeClosed(frames[0].payload);
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(closed->failed);
+    EXPECT_EQ(closed->reason.rfind("refused input: ", 0), 0u) << closed->reason;
     EXPECT_EQ(ExitStatus(), 1);
     ::close(mProcess.fd);
     std::string error;

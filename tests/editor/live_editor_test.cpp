@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <sys/wait.h>
 
+#include "formats/editor/helper_process.h"
 #include "live_editor_fixture.h"
 
 namespace {
@@ -180,14 +181,56 @@ TEST_F(LiveEditorTest, KilledHelperClosesTheEditorAndThePluginCarriesOn)
   EXPECT_TRUE(mHost->IsEditorOpen());
 }
 
-TEST_F(LiveEditorTest, MissingHelperLeavesTheEditorClosed)
+TEST_F(LiveEditorTest, HelperThatCannotStartLeavesTheEditorClosedWithOneLine)
 {
+  const std::string helper = tl::editor::HelperPathBesideThisModule();
+  const std::string display = std::getenv("DISPLAY");
+  const struct
+  {
+    const char* what;
+    std::string helperPath;
+    unsigned long parent;  // 0: the test's window
+    bool withDisplay;
+  } cases[] = {
+    {"no helper beside the plug-in", "/nonexistent/tavriklumeq-editor", 0, true},
+    {"a helper path that is not absolute", "tavriklumeq-editor", 0, true},
+    {"no X display", helper, 0, false},
+    {"a parent window that does not exist", helper, 0x7fffff0ul, true},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    if (!c.withDisplay)
+      ::unsetenv("DISPLAY");
+    testing::internal::CaptureStderr();
+    mSession = tl::editor::EditorSession::OpenWithHelper(*mHost, c.parent ? c.parent : mWindow->Id(), c.helperPath);
+    if (mSession)
+      PumpUntil([this] { return !mSession->Alive(); }, std::chrono::seconds(20));
+    const std::string said = testing::internal::GetCapturedStderr();
+    ::setenv("DISPLAY", display.c_str(), 1);
+    EXPECT_TRUE(!mSession || !mSession->Alive());
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said.rfind("TavrikLumeq: ", 0), 0u) << said;
+    EXPECT_FALSE(mHost->IsEditorOpen());
+    mSession.reset();
+  }
+  EXPECT_TRUE(AudioRuns());
+}
+
+// Some hosts destroy their window before they close the editor.
+TEST_F(LiveEditorTest, HostWindowDestroyedFirstEndsTheHelperQuietly)
+{
+  OpenAndWait();
+  const pid_t pid = mSession->HelperPid();
   testing::internal::CaptureStderr();
-  mSession = tl::editor::EditorSession::OpenWithHelper(*mHost, mWindow->Id(), "/nonexistent/tavriklumeq-editor");
+  mWindow = std::make_unique<tl_test::PlainXWindow>(10, 10);  // the old window goes
+  const bool ended = PumpUntil([this] { return !mSession->Alive(); }, std::chrono::seconds(10));
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(mSession);
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(said, "");
   EXPECT_FALSE(mHost->IsEditorOpen());
+  EXPECT_TRUE(Reaped(pid));
+  mSession.reset();
   EXPECT_TRUE(AudioRuns());
 }
 

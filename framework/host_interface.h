@@ -85,6 +85,9 @@ public:
   int GetProgram() const { return mPlug->GetCurrentPresetIdx(); }
   bool SetProgram(int idx) { return mPlug->RestorePreset(idx); }
   std::string GetProgramName(int idx) const { return mPlug->GetPresetName(idx); }
+  // Names the current program, as a VST 2 host does after loading a program
+  // file into it; the program takes the current settings with the name.
+  void SetProgramName(std::string_view name) { mPlug->ModifyCurrentPreset(std::string(name).c_str()); }
 
   // Editor. Opening attaches the web view and tells the plug-in it is ready
   // (the page gets loaded); the web view then reports the end of its

@@ -53,6 +53,14 @@ std::string CheckJsonState(const std::string& text)
   return {};
 }
 
+// The current program takes the file's name; a file without one leaves the
+// program's name as it was.
+void KeepProgramName(iplug::HostInterface& host, const iplug::ProgramFile& file)
+{
+  if (!file.programName.empty())
+    host.SetProgramName(file.programName);
+}
+
 }  // namespace
 
 std::string CheckStateChunk(const uint8_t* data, std::size_t size, int nParams)
@@ -114,6 +122,7 @@ void LoadProgramFile(iplug::HostInterface& host, const std::string& path)
     }
     for (int i = 0; i < n; ++i)
       host.SetParameterNormalized(i, file->values[static_cast<std::size_t>(i)]);
+    KeepProgramName(host, *file);
     return;
   }
 
@@ -128,6 +137,7 @@ void LoadProgramFile(iplug::HostInterface& host, const std::string& path)
     throw RuntimeFailure("'" + path + "' is not a TavrikLumeq program file: its state is damaged: " + problem);
   if (!host.SetProgramChunk(iplug::IByteChunk(chunk.data(), static_cast<int>(chunk.size()))))
     throw RuntimeFailure("TavrikLumeq did not accept the program in '" + path + "'");
+  KeepProgramName(host, *file);
 }
 
 std::vector<uint8_t> StateFileBytes(const iplug::HostInterface& host)

@@ -23,7 +23,8 @@ std::string CheckStateChunk(const uint8_t* data, std::size_t size, int nParams);
 void LoadStateFile(iplug::HostInterface& host, const std::string& path);
 // Loads a program file (".fxp", as --fxp and user presets are) the way a VST 2
 // host does: the chunk goes in as a program chunk, a parameter list as host
-// parameter sets. Throws CliError (runtime) as LoadStateFile.
+// parameter sets, and the current program takes the file's program name.
+// Throws CliError (runtime) as LoadStateFile.
 void LoadProgramFile(iplug::HostInterface& host, const std::string& path);
 
 // The current settings in the plug-in's own formats.

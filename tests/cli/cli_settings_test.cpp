@@ -120,6 +120,39 @@ TEST_F(CliSettings, ProgramFileCarriesTheCurrentPresetName)
   EXPECT_EQ(program.substr(28, 12), std::string("Fix the kick"));
 }
 
+// Loading a program file names the current slot after the file's program, so
+// saving it again keeps the name.
+TEST_F(CliSettings, LoadedProgramNameIsSavedAgain)
+{
+  const auto programName = [this](const std::string& file) {
+    const std::string program = ReadText(folder.File(file));
+    return program.size() < 56 ? std::string("(short)") : std::string(program.c_str() + 28, strnlen(program.c_str() + 28, 28));
+  };
+  ASSERT_EQ(Render("a.wav", {"--preset", "Fix the kick", "--save-fxp", folder.File("p.fxp")}).status, 0);
+  std::filesystem::create_directories(folder.SettingsFolder());
+  std::filesystem::copy_file(folder.File("p.fxp"), folder.SettingsFolder() + "/Mine.fxp");
+  std::string nameless = ReadText(folder.File("p.fxp"));
+  std::fill(nameless.begin() + 28, nameless.begin() + 56, '\0');
+  WriteBytes(folder.File("nameless.fxp"), nameless);
+  WriteBytes(folder.File("list.fxp"), ParamListProgramFile(std::vector<float>(26, 0.5f)));
+
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+    {{"--fxp", folder.File("p.fxp")}, "Fix the kick"},
+    {{"--user-preset", "Mine"}, "Fix the kick"},
+    {{"--fxp", folder.File("list.fxp")}, "Listed"},
+    {{"--fxp", folder.File("p.fxp"), "--set", "Gain Reduction=80"}, "Fix the kick"},
+    {{"--fxp", folder.File("nameless.fxp")}, "Empty"},
+  };
+  for (const auto& [options, expected] : cases)
+  {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"--save-fxp", folder.File("again.fxp")});
+    const CommandResult result = Render("b.wav", args);
+    ASSERT_EQ(result.status, 0) << options[1] << ": " << result.err;
+    EXPECT_EQ(programName("again.fxp"), expected) << options[1];
+  }
+}
+
 TEST_F(CliSettings, SettingsComeAfterThePresetInTheirOwnUnits)
 {
   // "Vocals focus" sets 25 % gain reduction and 30 bins; the --set after it wins.

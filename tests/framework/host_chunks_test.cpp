@@ -63,6 +63,18 @@ TEST_F(HostChunksTest, ProgramChunkHasTheHeaderThenTheState)
   EXPECT_EQ(Value(TestPlug::kQ), 2.5);
 }
 
+TEST_F(HostChunksTest, ProgramNameGoesToTheCurrentSlotWithItsSettings)
+{
+  Plug().RestorePreset(2);
+  Plug().GetParam(TestPlug::kQ)->Set(4.5);
+  host->SetProgramName("Loaded");
+  EXPECT_EQ(host->GetProgramName(2), "Loaded");
+  EXPECT_EQ(host->GetProgramName(1), kSecondName);
+  Plug().RestorePreset(1);
+  Plug().RestorePreset(2);
+  EXPECT_EQ(Value(TestPlug::kQ), 4.5);
+}
+
 TEST_F(HostChunksTest, ChunkWithoutHeaderIsReadFromTheStart)
 {
   IByteChunk state;

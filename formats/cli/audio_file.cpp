@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "formats/cli/cli_error.h"
+#include "formats/cli/header_frames.h"
 #include "formats/cli/replacing_file.h"
 
 namespace tlcli {
@@ -104,6 +105,7 @@ AudioReader::AudioReader(const std::string& path, const std::string& role) : mPa
     throw RuntimeFailure(role + " '" + path + "' holds no audio");
   }
   mReadAsInt = IntegerBits(mFormat) > 0;
+  mPromisedFrames = std::max(mFrames, HeaderFrameCount(path, mFormat, mChannels).value_or(0));
 }
 
 AudioReader::~AudioReader()
@@ -130,7 +132,11 @@ int AudioReader::Read(double* const* channels, int maxFrames)
     got = sf_readf_double(mFile, mDoubleBuffer.data(), maxFrames);
     for (sf_count_t i = 0; i < got; ++i)
       for (int c = 0; c < mChannels; ++c)
-        channels[c][i] = mDoubleBuffer[static_cast<std::size_t>(i * mChannels + c)];
+      {
+        const double sample = mDoubleBuffer[static_cast<std::size_t>(i * mChannels + c)];
+        mNonFinite += std::isfinite(sample) ? 0 : 1;
+        channels[c][i] = sample;
+      }
   }
   if (got < maxFrames && sf_error(mFile) != SF_ERR_NO_ERROR)
     throw RuntimeFailure("cannot read '" + mPath + "': " + sf_strerror(mFile));

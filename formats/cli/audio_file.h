@@ -26,7 +26,11 @@ public:
   int SampleRate() const { return mSampleRate; }
   int Channels() const { return mChannels; }
   int64_t Frames() const { return mFrames; }
+  // What the header promises; more than Frames() for a file cut short.
+  int64_t PromisedFrames() const { return mPromisedFrames; }
   int Format() const { return mFormat; }  // libsndfile's major | subtype
+  // NaN and infinite samples read so far (only float formats can hold them).
+  int64_t NonFiniteSamples() const { return mNonFinite; }
 
   // Reads up to maxFrames frames into one buffer per channel; 0 at the end.
   int Read(double* const* channels, int maxFrames);
@@ -37,7 +41,9 @@ private:
   int mSampleRate = 0;
   int mChannels = 0;
   int64_t mFrames = 0;
+  int64_t mPromisedFrames = 0;
   int mFormat = 0;
+  int64_t mNonFinite = 0;
   bool mReadAsInt = false;
   std::vector<int> mIntBuffer;
   std::vector<double> mDoubleBuffer;

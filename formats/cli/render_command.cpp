@@ -158,6 +158,8 @@ RenderSummary RenderFile(const RenderOptions& options)
 
   writer.Close();
   summary.clippedSamples = writer.ClippedSamples();
+  summary.promisedFrames = reader.PromisedFrames();
+  summary.nonFiniteSamples = reader.NonFiniteSamples();
   outputFile.Commit();
   if (stateFile)
     stateFile->Commit();
@@ -170,6 +172,16 @@ RenderSummary RenderFile(const RenderOptions& options)
 int RunRenderCommand(const RenderOptions& options)
 {
   const RenderSummary summary = RenderFile(options);
+  // What is wrong with INPUT is said even with -q: the output is complete
+  // for what INPUT holds, so the status stays 0.
+  if (summary.frames < summary.promisedFrames)
+    std::fprintf(stderr, "warning: input ended after %lld of %lld frames: '%s' is shorter than its header says; "
+                 "the output holds the frames that were there\n",
+                 static_cast<long long>(summary.frames), static_cast<long long>(summary.promisedFrames),
+                 options.input.c_str());
+  if (summary.nonFiniteSamples > 0)
+    std::fprintf(stderr, "warning: input holds %lld samples that are not finite numbers (NaN or infinity) in '%s'\n",
+                 static_cast<long long>(summary.nonFiniteSamples), options.input.c_str());
   if (options.quiet)
     return kExitOk;
   if (summary.clippedSamples > 0)

@@ -13,6 +13,8 @@ struct RenderSummary
   int channels = 0;
   double wallSeconds = 0.0;  // the whole command, file I/O included
   int64_t clippedSamples = 0;
+  int64_t promisedFrames = 0;     // by INPUT's header; above `frames` when INPUT was cut short
+  int64_t nonFiniteSamples = 0;   // NaN or infinite samples in INPUT
 };
 
 // Renders INPUT to OUTPUT as the options say. Throws CliError; on any failure

@@ -4,12 +4,19 @@
 // them to the section's store. Arguments are not checked. These inputs give
 // non-finite coefficients, which never crash anything but reach the filter
 // state and stay there until reset:
-//   - BandShelf, BandPass2, BandStop: f = fs/2 (w0 = pi: the sine is tiny
-//     and sinh of the bandwidth term overflows).
-//   - BandPass2, BandStop: a sine of exactly 0 (f = 0), a division by 0.
-//     (BandShelf takes alpha = 0 there and is the identity.)
+//   - BandPass2, BandStop: f at or within a few hertz of fs/2 (w0 near pi:
+//     the sine is tiny and sinh of the bandwidth term overflows), and a sine
+//     of exactly 0 (f = 0), a division by 0.
+//   - BandShelf: a bandwidth so wide (hundreds of octaves) that alpha * A
+//     or alpha / A overflows although sinh does not.
 //   - AllPass: Q = 0. LowShelf, HighShelf: S = 0.
-//   - every design: a sample rate of 0, or a non-finite argument.
+//   - every design: a sample rate of 0, or a non-finite argument other than
+//     a bandwidth of BandShelf.
+// BandShelf stays finite where the others overflow: near fs/2 its edges reach
+// past Nyquist and, as sinh grows, the section tends to a flat gain of A^2;
+// where sinh overflows alpha is held at kBandShelfAlphaLimit, which gives that
+// flat gain too (see bandShelfTerms). At f = 0 it takes alpha = 0, the
+// identity.
 // A bandwidth of 0 stays finite (BandShelf: identity, BandPass2: silence,
 // BandStop: a notch of no width). Frequencies above fs/2 are mirrored by the
 // wrap of the angle; the fast sine and cosine wrap only once, so beyond
@@ -43,15 +50,26 @@ struct BandShelfTerms {
   double alpha;
 };
 
+// Stands in for an alpha whose sinh overflowed. Past about 1e17 the section's
+// normalised coefficients no longer change (a2 / a0 is -1, a1 / a0 and
+// b1 / a0 vanish beside 1): a flat gain of A^2, as for the finite designs
+// beside it. 1e300 keeps alpha * A and alpha / A finite for gains within
+// +-330 dB.
+inline constexpr double kBandShelfAlphaLimit = 1e300;
+
+// Peaking section: H(s) = (s^2 + s (A / Q) + 1) / (s^2 + s / (A Q) + 1), alpha = sin(w0) sinh(ln2/2 BW w0 / sin(w0)).
 template <class SinCos>
 inline BandShelfTerms bandShelfTerms(double sampleRate, double centerFrequency, double bandWidth, SinCos sinCos) {
   const double w0 = angle(sampleRate, centerFrequency);
   double sn = 0.0;
   double cs = 0.0;
   sinCos(w0, &sn, &cs);
+  if (sn == 0.0) return {cs, 0.0};
   // ln(2) / 2
-  const double alpha = sn == 0.0 ? 0.0 : sn * std::sinh(bandWidth * 0.34657359027997264 * w0 / sn);
-  return {cs, alpha};
+  const double alpha = sn * std::sinh(bandWidth * 0.34657359027997264 * w0 / sn);
+  // Overflows with w0 near pi (f within a few hertz of fs/2 at low Q), or
+  // for an infinite bandwidth.
+  return {cs, std::isfinite(alpha) ? alpha : kBandShelfAlphaLimit};
 }
 
 inline Coefficients bandShelfCoefficients(const BandShelfTerms& t, double A) {

@@ -60,6 +60,39 @@ TEST(RbjBandShelf, ZeroGainOrZeroFrequencyIsTheIdentity) {
   }
 }
 
+// Near fs/2 the bandwidth term grows without bound and sinh overflows a few
+// hertz below it. The set-up stays finite there, as the flat gain of A^2 that
+// the designs beside it already are, and keeps every alpha that was finite.
+TEST(RbjBandShelf, NearHalfTheSampleRateStaysFiniteAndKeepsEveryFiniteAlpha) {
+  const double kOctaves[] = {2.142156429781392, 1.142156429781392, 1.0, 0.13251215537806119};  // Q 0.5, 1, -, 8
+  int overflowed = 0;
+  for (const double fs : {8000.0, 22050.0, 32000.0, 44100.0})
+    for (const double bw : kOctaves)
+      for (double f = fs / 2 - 60; f <= fs / 2 + 20; f += 0.5) {
+        const std::string where = std::to_string(fs) + " Hz rate, " + std::to_string(f) + " Hz, BW " + std::to_string(bw);
+        double sn = 0.0;
+        double cs = 0.0;
+        const double w0 = Dsp::RBJ::angle(fs, f);
+        Dsp::fastSinCos(w0, &sn, &cs);
+        const double specified = sn * std::sinh(bw * 0.34657359027997264 * w0 / sn);
+        const Dsp::RBJ::BandShelfTerms t = Dsp::RBJ::bandShelfTerms(fs, f, bw, Dsp::fastSinCos);
+        for (const double gain : {-18.0, 18.0}) {
+          const Coefficients c = Dsp::RBJ::bandShelfCoefficients(fs, f, gain, bw);
+          for (double v : {c.a0, c.a1, c.a2, c.b0, c.b1, c.b2}) ASSERT_TRUE(std::isfinite(v)) << where;
+        }
+        if (std::isfinite(specified)) {
+          EXPECT_EQ(t.alpha, specified) << where;
+          continue;
+        }
+        ++overflowed;
+        Dsp::RBJ::BandShelf design;
+        design.setup(fs, f, -12, bw);
+        for (double at : {0.05, 0.25, 0.45})
+          EXPECT_NEAR(magnitudeDb(design.response(at)), -12.0, 1e-9) << where << " at " << at << " fs";
+      }
+  EXPECT_GT(overflowed, 100);
+}
+
 TEST(RbjShelves, GainAtZeroAndHalfTheSampleRate) {
   Dsp::RBJ::LowShelf low;
   low.setup(44100, 1000, 6, 1);

@@ -466,10 +466,15 @@ TEST(SmoothedFilterDesign, BadInputsDoNotCrash) {
   runWithBadInputs<Butterworth::Design::BandShelf>(Params{{44100, 4, 1000, 700, -6}});
 }
 
-TEST(SmoothedFilterDesign, BandShelfAtHalfTheSampleRateIsNotFinite) {
+// At fs/2 sinh of the bandwidth term overflows; the section is the flat gain
+// of A^2 that the designs just below fs/2 tend to.
+TEST(SmoothedFilterDesign, BandShelfAtHalfTheSampleRateIsAFlatGain) {
   RBJ::BandShelf design;
   design.setup(44100, 22050, -6, 1);
-  EXPECT_FALSE(std::isfinite(design[0].getA1()) && std::isfinite(design[0].getB0()));
+  const Dsp::Biquad& s = design[0];
+  for (double v : {s.getA1(), s.getA2(), s.getB0(), s.getB1(), s.getB2()}) EXPECT_TRUE(std::isfinite(v));
+  for (double f : {0.01, 0.1, 0.25, 0.4, 0.49})
+    EXPECT_NEAR(20.0 * std::log10(std::abs(design.response(f))), -6.0, 1e-9) << f;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@ tl_add_gtest(engine_tests
     ${CMAKE_CURRENT_LIST_DIR}/engine_setup_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/engine_analysis_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/engine_settings_hash_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/engine_finite_output_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/engine_edge_settings_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/engine_real_fft_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/engine_behaviour_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/engine_curves_test.cpp

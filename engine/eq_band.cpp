@@ -87,6 +87,21 @@ void eqBand::destroyFilters() {
     for (int c = 0; c < channels; ++c) filters[t][c].reset();
 }
 
+void eqBand::setChannels(int count) {
+  const int n = count < 1 ? 1 : (count > kMaxChannels ? kMaxChannels : count);
+  for (int c = channels; c < n; ++c) {
+    for (int t = 0; t < kNumFilterTypes; ++t) {
+      // The constructor builds every channel, so the slot holds an object of the same class.
+      if (!filters[t][c]) continue;
+      withFilterClass(t, [&](auto cls) {
+        using Object = typename decltype(cls)::type;
+        static_cast<Object&>(*filters[t][c]) = static_cast<const Object&>(*filters[t][0]);
+      });
+    }
+  }
+  channels = n;
+}
+
 void eqBand::setGlidePath(Dsp::GlidePath path) {
   glidePath = path;
   for (int t = 0; t < kNumFilterTypes; ++t) {

@@ -49,9 +49,11 @@ class eqBand final {
 
   // Rebuilds every filter object for the new rate and re-applies the settings.
   void setSampleRate(int rate);
-  // Stores the count only: no rebuild, nothing applied. Kept within 1 to 2,
-  // the channels the table holds.
-  void setChannels(int count) { channels = count < 1 ? 1 : (count > kMaxChannels ? kMaxChannels : count); }
+  // Stores the count, kept within 1 to 2, the channels the table holds. No
+  // rebuild; a channel that comes back takes copies of the first channel's
+  // objects (rate, settings, glide and state), since rebuilds and applies
+  // passed it by while it was gone. Allocates nothing.
+  void setChannels(int count);
   void setEnabled(bool on) { enabled = on; }
   void setStereoMode(int mode) { stereoMode = mode; }
   void setFreq(int hz);

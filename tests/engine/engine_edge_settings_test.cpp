@@ -1,5 +1,5 @@
 // The engine at the edges of its legal settings and input: bands and pre-EQ
-// bands at or near Nyquist.
+// bands at or near Nyquist, a channel that comes back after a rate change.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,6 +47,18 @@ class Player {
         if (band.IsActive()) highestActiveHz = std::max(highestActiveHz, band.filter.getFreq());
       }
     }
+  }
+
+  void SetRate(int sampleRate) {
+    rate = sampleRate;
+    engine.SetSampleRate(sampleRate);
+  }
+
+  // Largest difference between the channels' output in the last block.
+  double ChannelGap() const {
+    double gap = 0.0;
+    for (std::size_t i = 0; i < out[0].size(); ++i) gap = std::max(gap, std::fabs(out[0][i] - out[1][i]));
+    return gap;
   }
 
   // Cut at hz over the last block, in dB (positive: quieter).
@@ -126,4 +138,27 @@ TEST(EngineEdgeSettings, PreEqBandAtHalfTheRateActsAsTheNearestFiniteDesign) {
     p.Play(0.1, {{1000.0, 0.5}});
     EXPECT_TRUE(AllFinite(p.engine.GetPreEqWeights())) << hz;
   }
+}
+
+// While mono, the right channel's filters miss the rebuild of a rate change;
+// back in stereo they must run at the new rate and settings.
+TEST(EngineEdgeSettings, ChannelBackAfterARateChangeRunsLikeTheOther) {
+  Player p(44100);
+  p.engine.SetChannels(1);
+  const std::vector<Sine> tone = {{1998.0, 0.5}, {300.0, 0.2}};
+  p.Play(1.0, tone);
+  p.SetRate(48000);
+  p.Play(1.0, tone);
+  ASSERT_GT(p.highestActiveHz, 1990);
+  p.engine.SetChannels(2);
+  // Identical input channels: identical output once the glides that the
+  // blocks start have run (30 ms), and from then on.
+  const double blockSeconds = static_cast<double>(kBlock) / 48000;
+  for (int block = 0; block < 100; ++block) {
+    p.Play(blockSeconds, tone);
+    if (block * kBlock >= 1440) {
+      ASSERT_EQ(p.ChannelGap(), 0.0) << "block " << block;
+    }
+  }
+  EXPECT_EQ(p.nonFinite, 0);
 }

@@ -231,6 +231,33 @@ TEST(EqBand, OneChannelLeavesTheSecondBufferAndObjectsAlone) {
   EXPECT_EQ(b, original);
 }
 
+// While mono, the second channel's objects miss rebuilds and applies; when
+// the channel comes back it must run as the first one does, at every type.
+TEST(EqBand, ReturningChannelTakesTheFirstChannelsRateSettingsAndState) {
+  eqBand band;
+  band.setGain(-6.0);
+  band.setChannels(1);
+  band.setSampleRate(8000);
+  band.setFreq(1998);
+  band.setQ(2.0);
+  band.setGain(-12.0);
+  std::vector<double> a(300);
+  engine_test::Synthesize(a.data(), 300, 0, 8000, {{1998.0, 0.5}});
+  double* mono[] = {a.data()};
+  band.process(mono, 300);  // halfway through the glide
+  band.setChannels(2);
+  for (int t = 0; t < kNumFilterTypes; ++t) {
+    const Dsp::Params& first = band.getFilter(t, 0)->getParams();
+    EXPECT_EQ(std::memcmp(&first, &band.getFilter(t, 1)->getParams(), sizeof first), 0) << "type " << t;
+  }
+  std::vector<double> left(1000), right;
+  engine_test::Synthesize(left.data(), 1000, 300, 8000, {{1998.0, 0.5}, {440.0, 0.3}});
+  right = left;
+  double* stereo[] = {left.data(), right.data()};
+  band.process(stereo, 1000);
+  EXPECT_EQ(left, right);
+}
+
 TEST(EqBand, OutOfTableTypeAndChannelCountAreKeptInside) {
   eqBand band;
   band.setType(kRbjLowShelf);

@@ -50,7 +50,12 @@
         limitArea([{ x: 20000, y: -120 }, { x: 20000, y: 0 }, { x: 20000, y: 0 }, { x: 20000, y: -120 }]),
       ],
     },
-    plugins: [{ afterLayout: placeEqPointsOnChart }],
+    plugins: [{
+      afterLayout: (chart) => {
+        chart.$axesPicture = null;
+        placeEqPointsOnChart(chart);
+      },
+    }],
     options: {
       animation: { duration: 0, easing: "linear" },
       responsive: true,
@@ -88,3 +93,79 @@
     },
   });
 })();
+
+// Drawing after a frame, when only data changed. The axes are fixed, so the chart is not laid out
+// again: only the points of the datasets whose data changed are placed again (as Chart.js's own
+// update places them), and the axes, drawn once per layout, are copied from a picture of their
+// own. Anything else (first drawing, colours, colour mode, a new point count) takes Chart.js's
+// full update.
+
+function chartPointsMatchData(chart) {
+  return chart.data.datasets.every((dataset, k) => {
+    const meta = chart.getDatasetMeta(k);
+    return meta.data.length === dataset.data.length && meta.controller._xScale !== undefined;
+  });
+}
+
+// Places dataset k's points at their values, with the same scale calls, skip rule and curve
+// control points as the line controller's update. No animation runs, so each point's view is
+// its model.
+function placeChartPoints(chart, k) {
+  const meta = chart.getDatasetMeta(k);
+  const controller = meta.controller;
+  const xScale = controller._xScale;
+  const yScale = controller._yScale;
+  const data = chart.data.datasets[k].data;
+  const points = meta.data;
+  for (let i = 0; i < points.length; i++) {
+    const point = points[i];
+    const model = point._model;
+    const value = data[i];
+    model.x = xScale.getPixelForValue(typeof value === "object" ? value : NaN, i, k);
+    model.y = yScale.getPixelForValue(value);
+    model.skip = isNaN(model.x) || isNaN(model.y);
+    point._view = model;
+  }
+  if (meta.dataset._model.tension !== 0) {
+    controller.updateBezierControlPoints();
+  }
+}
+
+// Chart.js's drawing, with the axes' picture in place of drawing the axes, and without the
+// transition that copies every point's model into its view.
+function drawChartData(chart) {
+  const plugins = Chart.plugins;
+  chart.clear();
+  if (chart.width <= 0 || chart.height <= 0 || plugins.notify(chart, "beforeDraw", [1]) === false) {
+    return;
+  }
+  const layers = chart._layers;
+  let i = 0;
+  const canvas = chart.canvas;
+  const ctx = chart.ctx;
+  const picture = chart.$axesPicture;
+  if (picture && picture.width === canvas.width && picture.height === canvas.height) {
+    while (i < layers.length && layers[i].z <= 0) {
+      i++;
+    }
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.drawImage(picture, 0, 0);
+    ctx.restore();
+  } else {
+    for (; i < layers.length && layers[i].z <= 0; ++i) {
+      layers[i].draw(chart.chartArea);
+    }
+    const axes = document.createElement("canvas");
+    axes.width = canvas.width;
+    axes.height = canvas.height;
+    axes.getContext("2d").drawImage(canvas, 0, 0);
+    chart.$axesPicture = axes;
+  }
+  chart.drawDatasets(1);
+  for (; i < layers.length; ++i) {
+    layers[i].draw(chart.chartArea);
+  }
+  chart._drawTooltip(1);
+  plugins.notify(chart, "afterDraw", [1]);
+}

@@ -16,6 +16,15 @@ const kSmallScreenHeight = 900;
 
 document.plugInfo = { dark: 0 };
 var chartMustRedraw = false;
+// Drawing state: datasets whose data changed since the last drawing, whether the chart needs
+// Chart.js's full update (colours or colour mode changed), whether a hidden page skipped a
+// drawing, the pending drawing and when the last one ran.
+const chartChangedSets = new Set();
+let chartNeedsUpdate = true;
+let chartPictureStale = false;
+let chartDrawingTimer = null;
+let chartDrawingStarted = false;
+let lastChartDrawing = -Infinity;
 
 function OnArbitraryMessage(msgTag, msgVal) {
   const tag = Number(msgTag);
@@ -88,6 +97,7 @@ function fillPresetList(userPresetNames) {
   }
 }
 
+// Points are kept and changed in place: a frame changes values, never the number of objects.
 function mergeAnalyserFrame(frame) {
   const datasets = document.freqChart.data.datasets;
   const raw = datasets[0].data;
@@ -103,42 +113,91 @@ function mergeAnalyserFrame(frame) {
       smooth[i] = { x: x, y: frame.smooth[i] };
       filters[i] = { x: x, y: frame.filters[i] };
       eq[i] = { x: x, y: frame.eq[i] };
+      chartChangedSets.add(0).add(1).add(2).add(3);
       continue;
     }
     // Peaks are held (and fall on each drawing), cuts hold their deepest value.
     if (frame.raw[i] > raw[i].y) {
-      raw[i] = { x: x, y: frame.raw[i] };
+      setPoint(raw[i], x, frame.raw[i]);
     }
     if (frame.smooth[i] > smooth[i].y) {
-      smooth[i] = { x: x, y: frame.smooth[i] };
+      setPoint(smooth[i], x, frame.smooth[i]);
     }
     if (filters[i].y > frame.filters[i]) {
-      filters[i] = { x: x, y: frame.filters[i] };
+      setPoint(filters[i], x, frame.filters[i]);
+      chartChangedSets.add(2);
     }
-    eq[i] = { x: x, y: frame.eq[i] };
+    if (eq[i].x !== x || !Object.is(eq[i].y, frame.eq[i])) {
+      setPoint(eq[i], x, frame.eq[i]);
+      chartChangedSets.add(3);
+    }
     if (raw[i].y < smooth[i].y) {
       raw[i].y = smooth[i].y;
     }
   }
   chartMustRedraw = true;
+  scheduleChartDrawing();
+}
+
+function setPoint(point, x, y) {
+  point.x = x;
+  point.y = y;
 }
 
 function bodyStyleValue(style, name) {
   return style.getPropertyValue(name).trim();
 }
 
+// One drawing per merged frame, at least kChartRedrawMs after the one before: the drawing
+// follows the frame's arrival instead of waiting for a free-running timer's next tick.
+function scheduleChartDrawing() {
+  if (chartDrawingTimer !== null || !chartDrawingStarted || !chartMustRedraw) {
+    return;
+  }
+  const wait = Math.max(0, lastChartDrawing + kChartRedrawMs - performance.now());
+  chartDrawingTimer = setTimeout(() => {
+    chartDrawingTimer = null;
+    redrawChart();
+  }, wait);
+}
+
 function redrawChart() {
   if (!chartMustRedraw) {
     return;
   }
+  lastChartDrawing = performance.now();
   const chart = document.freqChart;
   const datasets = chart.data.datasets;
   const style = getComputedStyle(document.body);
-  datasets[0].backgroundColor = bodyStyleValue(style, "--raw-chart-color");
-  datasets[1].backgroundColor = bodyStyleValue(style, "--smooth-chart-color");
-  datasets[2].backgroundColor = bodyStyleValue(style, "--filters-color");
-  datasets[3].borderColor = bodyStyleValue(style, "--eq-color");
-  chart.update();
+  const colours = [
+    [datasets[0], "backgroundColor", bodyStyleValue(style, "--raw-chart-color")],
+    [datasets[1], "backgroundColor", bodyStyleValue(style, "--smooth-chart-color")],
+    [datasets[2], "backgroundColor", bodyStyleValue(style, "--filters-color")],
+    [datasets[3], "borderColor", bodyStyleValue(style, "--eq-color")],
+  ];
+  for (const [dataset, key, value] of colours) {
+    if (dataset[key] !== value) {
+      dataset[key] = value;
+      chartNeedsUpdate = true;
+    }
+  }
+  // A hidden page skips the canvas work; the data still take their drawing's fall.
+  if (document.hidden) {
+    chartPictureStale = true;
+  } else {
+    if (chartNeedsUpdate || !chartPointsMatchData(chart)) {
+      chart.update();
+      chartNeedsUpdate = false;
+    } else {
+      // The limit areas change without a frame; their four points cost nothing to place.
+      for (const k of [0, 1, 4, 5, ...chartChangedSets]) {
+        placeChartPoints(chart, k);
+      }
+      drawChartData(chart);
+    }
+    chartChangedSets.clear();
+    chartPictureStale = false;
+  }
 
   const raw = datasets[0].data;
   const smooth = datasets[1].data;
@@ -146,10 +205,20 @@ function redrawChart() {
   for (let i = 0; i < raw.length; i++) {
     raw[i].y -= 1;
     smooth[i].y -= 1;
-    filters[i].y = 0;
+    if (filters[i].y !== 0) {
+      filters[i].y = 0;
+      chartChangedSets.add(2);
+    }
   }
   chartMustRedraw = false;
 }
+
+document.addEventListener("visibilitychange", () => {
+  if (!document.hidden && chartPictureStale) {
+    chartMustRedraw = true;
+    scheduleChartDrawing();
+  }
+});
 
 const darkSchemeQuery = window.matchMedia("(prefers-color-scheme: dark)");
 
@@ -168,6 +237,7 @@ function handleUIModeChange(mode) {
   scales.xAxes[0].gridLines.zeroLineColor = gridColor;
   scales.yAxes[0].gridLines.color = gridColor;
   scales.yAxes[0].gridLines.zeroLineColor = gridColor;
+  chartNeedsUpdate = true;
 }
 
 // The EQ points' pixel limits, from the chart's axes as laid out; the chart calls this after
@@ -286,7 +356,8 @@ window.addEventListener("ControlSetup", () => {
 
   darkSchemeQuery.addEventListener("change", () => handleUIModeChange(document.plugInfo.dark));
 
-  setInterval(redrawChart, kChartRedrawMs);
+  chartDrawingStarted = true;
+  scheduleChartDrawing();
 
   const datasets = document.freqChart.data.datasets;
   const upperInput = document.getElementById("upperfreq");

@@ -441,6 +441,8 @@ function printTable(title, before, after, extra, beforeName) {
     ['drawings / frames', (r) => `${r.draws.length} / ${r.arrivals}`],
     ['CPU, % of one core: helper / its web process', (r) => `${r.helperCpu.toFixed(1)} / ${r.webCpu.toFixed(1)}`],
     ['CPU, % of one core: all', (r) => (r.helperCpu + r.webCpu).toFixed(1)],
+    // A starved side merges frames and draws less often: its cost per drawing still compares.
+    ['CPU per drawing, ms: all', (r) => ms((10 * (r.helperCpu + r.webCpu) * extra.seconds) / r.draws.length)],
   ];
   console.log(`\n${title} (${extra.seconds.toFixed(0)} s of frames every 50 ms to both at once)`);
   console.log(`  ${''.padEnd(46)}${('before ' + beforeName).padEnd(22)}after (working tree)`);

@@ -157,46 +157,64 @@ int main(int argc, char** argv)
   std::printf("editor open -> page loaded: %.1f ms; -> first analyser frame drawn: %.1f ms\n", Ms(loaded - opened),
               Ms(drawn - opened));
 
-  // Live: each analyser frame's merge as it arrives, and the page's redraws, timed in the page.
+  // The page keeps the last analyser frames it received, to draw them again below.
   session->EvaluateAndWait(R"(
-    window.__tl = {merge: [], redraw: []};
+    window.__tl = {frames: 0, kept: []};
     const samfd = window.SAMFD;
     window.SAMFD = function (tag, size, text) {
-      const t0 = performance.now(); samfd(tag, size, text); if (tag === 90) __tl.merge.push(performance.now() - t0); };
-    const redraw = window.redrawChart;
-    setInterval(() => { const t0 = performance.now(); redraw();
-      document.getElementById('spectrum-view').getContext('2d').getImageData(0, 0, 1, 1);
-      __tl.redraw.push(performance.now() - t0); }, 42);
+      samfd(tag, size, text);
+      if (tag === 90) { __tl.kept[__tl.frames % 8] = text; __tl.frames++; } };
     return true;)", std::chrono::seconds(10));
 
-  // The plug-in side: the time of each pump that ticks (timer, OnIdle's frame, the send).
-  std::vector<double> tickCosts;
+  // The plug-in side: every pump timed (the ticking ones run the timer, OnIdle's frame and its send).
+  std::vector<double> pumpCosts;
+  double pumpTotalUs = 0.0;
   const auto liveEnd = Clock::now() + std::chrono::milliseconds(50LL * frames);
-  auto lastTick = Clock::now();
   while (Clock::now() < liveEnd && session->Alive())
   {
     pollfd watch{session->EventFd(), POLLIN, 0};
     ::poll(&watch, 1, 5);
-    const bool due = Clock::now() - lastTick >= std::chrono::milliseconds(50);
     const auto t0 = Clock::now();
     session->Pump();
-    if (due)
-    {
-      tickCosts.push_back(Ms(Clock::now() - t0) * 1000.0);
-      lastTick = t0;
-    }
+    const double us = Ms(Clock::now() - t0) * 1000.0;
+    pumpCosts.push_back(us);
+    pumpTotalUs += us;
   }
-  const auto live = session->EvaluateAndWait("return __tl;", std::chrono::seconds(10));
-  if (!live)
+  const auto received = session->EvaluateAndWait("return __tl.frames;", std::chrono::seconds(10));
+  if (!received)
     return 1;
-  const nlohmann::json times = nlohmann::json::parse(*live);
-  const Quantiles merge = Of(times["merge"].get<std::vector<double>>());
-  const Quantiles redraw = Of(times["redraw"].get<std::vector<double>>());
-  const Quantiles tick = Of(tickCosts);
-  std::printf("page, live (%zu frames): merge median %.3f ms p90 %.3f ms; redraw+raster (%zu) median %.3f ms p90 %.3f ms\n",
-              times["merge"].size(), merge.median, merge.p90, times["redraw"].size(), redraw.median, redraw.p90);
-  std::printf("plug-in side per timer tick (%zu ticks): median %.1f us p90 %.1f us\n", tickCosts.size(), tick.median,
-              tick.p90);
+  // Each tick sends one analyser frame, so the frames the page received count the ticks.
+  const std::size_t ticks = std::max<std::size_t>(1, std::stoul(*received));
+  std::sort(pumpCosts.begin(), pumpCosts.end());
+  const double slowest = pumpCosts.empty() ? 0.0 : pumpCosts.back();
+  std::vector<double> tickingPumps(pumpCosts.end() - static_cast<std::ptrdiff_t>(std::min(ticks, pumpCosts.size())),
+                                   pumpCosts.end());
+  const Quantiles tick = Of(tickingPumps);
+  std::printf("plug-in side (%zu pumps, %zu ticks): all pumping %.1f us per tick; the %zu slowest pumps (the ticks) "
+              "median %.1f us p90 %.1f us, slowest %.1f us\n",
+              pumpCosts.size(), ticks, pumpTotalUs / static_cast<double>(ticks), tickingPumps.size(), tick.median,
+              tick.p90, slowest);
+
+  // The page's time per frame: merge one of the kept frames, redraw the chart and rasterise it.
+  // The page's clock is coarsened to whole milliseconds, so each sample is the mean of a run of
+  // kRun frames drawn back to back (as tests/page/measure-frame.mjs does in Chromium).
+  constexpr int kRun = 5;
+  const auto sampled = session->EvaluateAndWait(R"(
+    const canvas = document.getElementById('spectrum-view').getContext('2d');
+    const frames = __tl.kept.map((text) => JSON.parse(base64ToText(text)));
+    const draw = (i) => { mergeAnalyserFrame(frames[i % frames.length]); redrawChart(); canvas.getImageData(0, 0, 1, 1); };
+    const samples = [];
+    for (let s = 0, i = 0; s < )" + std::to_string(frames) + R"(; s++) {
+      const t0 = performance.now();
+      for (let k = 0; k < )" + std::to_string(kRun) + R"(; k++) draw(i++);
+      samples.push((performance.now() - t0) / )" + std::to_string(kRun) + R"();
+    }
+    return samples;)", std::chrono::seconds(600));
+  if (!sampled)
+    return 1;
+  const Quantiles frame = Of(nlohmann::json::parse(*sampled).get<std::vector<double>>());
+  std::printf("page frame (merge + chart redraw + raster) at 1080x720, %d samples of %d frames: median %.2f ms p90 %.2f ms\n",
+              frames, kRun, frame.median, frame.p90);
 
   if (holdSeconds > 0)
     pumpUntil([] { return false; }, std::chrono::milliseconds(static_cast<long long>(holdSeconds * 1000)));

@@ -1,7 +1,8 @@
 # Embeds the editor page document in the plug-in as one base64 text.
 #
 # tl_embed_page(DOCUMENT) defines:
-#   tl_page_embedder  the build-time generator (document -> C++ source + header)
+#   tl_page_embedder  the build-time generator (document -> C++ source + header);
+#                     a cross build uses a native one (TL_HOST_PAGE_EMBEDDER)
 #   tl_plugin_editor  static library: the embedded page and its loader
 #                     (plugin/page_loader.h), and the plug-in's editor payload
 #                     writers and request readers (plugin/editor_payloads.h,
@@ -13,14 +14,25 @@ function(tl_embed_page document)
   set(out_cpp ${out_dir}/editor_page_data.cpp)
   set(out_h ${out_dir}/editor_page_data.h)
 
-  add_executable(tl_page_embedder ${plugin_dir}/editor_page_embedder.cpp)
-  target_link_libraries(tl_page_embedder PRIVATE tl_editor_parts tl_warnings)
+  # A cross build cannot run its own programs while building: it takes the
+  # generator from a native build (TL_HOST_PAGE_EMBEDDER).
+  if(CMAKE_CROSSCOMPILING)
+    set(TL_HOST_PAGE_EMBEDDER "" CACHE FILEPATH "tl_page_embedder of a native build, for cross builds")
+    if(NOT TL_HOST_PAGE_EMBEDDER)
+      message(FATAL_ERROR "A cross build needs TL_HOST_PAGE_EMBEDDER (build the release preset first)")
+    endif()
+    set(embedder ${TL_HOST_PAGE_EMBEDDER})
+  else()
+    add_executable(tl_page_embedder ${plugin_dir}/editor_page_embedder.cpp)
+    target_link_libraries(tl_page_embedder PRIVATE tl_editor_parts tl_warnings)
+    set(embedder tl_page_embedder)
+  endif()
 
   add_custom_command(
     OUTPUT ${out_cpp} ${out_h}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
-    COMMAND tl_page_embedder ${document} ${out_cpp} ${out_h}
-    DEPENDS tl_page_embedder ${document}
+    COMMAND ${embedder} ${document} ${out_cpp} ${out_h}
+    DEPENDS ${embedder} ${document}
     COMMENT "Embedding the editor page"
     VERBATIM)
 

@@ -1,6 +1,4 @@
 // The settings folder and the colour-mode preference in it.
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <vector>
 
@@ -16,12 +14,6 @@ namespace {
 // Far above {"dark":N}; a larger file is not a preferences file of ours.
 constexpr std::size_t kMaxPreferencesBytes = 1u << 20;
 
-bool IsFolder(const std::string& path)
-{
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 }  // namespace
 
 std::string TavrikLumeq::SettingsFolder()
@@ -36,10 +28,9 @@ bool TavrikLumeq::EnsureSettingsFolder()
   const std::string folder = SettingsFolder();
   if (folder.empty())
     return false;
-  struct stat info {};
-  if (::stat(folder.c_str(), &info) != 0)
-    ::mkdir(folder.c_str(), 0777);  // one level: the parent must exist
-  return IsFolder(folder);
+  if (!iplug::PathExists(folder.c_str()))
+    iplug::CreateFolder(folder.c_str());  // one level: the parent must exist
+  return iplug::IsFolder(folder.c_str());
 }
 
 int TavrikLumeq::LoadPreferences()

@@ -1,8 +1,9 @@
 // User presets: program files "<name>.fxp" in the settings folder.
-#include <dirent.h>
-
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "framework/file_io.h"
 #include "plugin/tavrik_lumeq.h"
 
 namespace {
@@ -31,21 +32,20 @@ void TavrikLumeq::ScanUserPresets()
   const std::string folder = SettingsFolder();
   if (folder.empty())
     return;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir)
+  std::vector<std::string> entries;
+  if (!iplug::ListFolder(folder.c_str(), entries))
     return;
 
   // The platform's listing order; the kind of entry is not looked at. Names
   // keep their bytes, valid UTF-8 or not: they are also the file names that
   // a later load must find again.
   const std::string_view extension(kUserPresetExtension);
-  while (const dirent* entry = ::readdir(dir))
+  for (const std::string& entry : entries)
   {
-    const std::string_view name(entry->d_name);
+    const std::string_view name(entry);
     if (name.size() >= extension.size() && name.substr(name.size() - extension.size()) == extension)
       mUserPresetNames.emplace_back(name.substr(0, name.size() - extension.size()));
   }
-  ::closedir(dir);
 }
 
 bool TavrikLumeq::UserPresetPath(std::string_view name, std::string& out) const

@@ -269,13 +269,13 @@ TEST_F(ProgramFileTest, RefusesTruncatedAndForeignFilesWithoutChange)
   }
   EXPECT_TRUE(plug->paramCalls.empty());
   EXPECT_FALSE(plug->LoadPresetFromFXP(folder.File("missing.fxp").c_str()));
-  EXPECT_FALSE(plug->LoadPresetFromFXP(folder.Path().c_str()));
+  EXPECT_FALSE(plug->LoadPresetFromFXP(folder.Text().c_str()));
 }
 
 TEST_F(ProgramFileTest, UnwritablePathWritesNothing)
 {
   EXPECT_FALSE(plug->SavePresetAsFXP(folder.File("no-such-folder/x.fxp").c_str()));
-  EXPECT_FALSE(plug->SavePresetAsFXP(folder.Path().c_str()));
+  EXPECT_FALSE(plug->SavePresetAsFXP(folder.Text().c_str()));
   EXPECT_FALSE(plug->SavePresetAsFXP(""));
   EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }

@@ -11,10 +11,13 @@ tl_add_gtest(tl_editor_plugin_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/editor_open_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/editor_page_requests_test.cpp
-  LIBRARIES tl_plugin)
+  LIBRARIES tl_plugin tl_settings_home)
 
 # The scripts of a real editor opening, for the page's browser tests:
-# <build>/page-fixtures/editor-*.json.
+# <build>/page-fixtures/editor-*.json. Only native builds have those tests.
+if(CMAKE_CROSSCOMPILING)
+  return()
+endif()
 add_executable(tl_editor_fixture_writer ${CMAKE_CURRENT_LIST_DIR}/editor_fixture_writer.cpp)
 target_link_libraries(tl_editor_fixture_writer PRIVATE tl_plugin tl_warnings)
 set(TL_PAGE_FIXTURES ${CMAKE_BINARY_DIR}/page-fixtures)

@@ -87,7 +87,7 @@ TEST_F(PreferencesTest, InstancesShareTheFolderCreatedByTheFirst)
 TEST_F(PreferencesTest, OnlyTheLastLevelIsCreated)
 {
   const fs::path deep = mHome.Path() / "missing" / "config";
-  ::setenv("XDG_CONFIG_HOME", deep.c_str(), 1);
+  mHome.Redirect(deep);
   EXPECT_EQ(ModeOfNewInstance(), 0);
   EXPECT_FALSE(fs::exists(mHome.Path() / "missing"));
 }

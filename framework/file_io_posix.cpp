@@ -1,5 +1,6 @@
 #include "framework/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,6 +91,35 @@ bool WriteFileReplacing(const char* path, const uint8_t* data, std::size_t size)
   if (!ok)
     ::unlink(tempPath.c_str());
   return ok;
+}
+
+bool PathExists(const char* path)
+{
+  struct stat info {};
+  return path && ::stat(path, &info) == 0;
+}
+
+bool IsFolder(const char* path)
+{
+  struct stat info {};
+  return path && ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool CreateFolder(const char* path)
+{
+  return path && ::mkdir(path, 0777) == 0;
+}
+
+bool ListFolder(const char* path, std::vector<std::string>& names)
+{
+  names.clear();
+  DIR* dir = path ? ::opendir(path) : nullptr;
+  if (!dir)
+    return false;
+  while (const dirent* entry = ::readdir(dir))
+    names.emplace_back(entry->d_name);
+  ::closedir(dir);
+  return true;
 }
 
 }  // namespace iplug

@@ -231,6 +231,8 @@ TEST(EditorOpenColourMode, ColourModeIsSentAsHeld)
 
 TEST_F(EditorOpenTest, UserPresetFileNamesThatAreNotUtf8DoNotStopTheOpening)
 {
+  if (!tl_test::kFileNamesAreBytes)
+    GTEST_SKIP() << "file names are UTF-16 here";
   std::ofstream(mHome.SettingsFolder() / "Caf\xE9.fxp") << "x";
   mHost->CloseEditor();
   OpenEditor();

@@ -54,7 +54,7 @@ protected:
   {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(mHome.SettingsFolder()))
-      names.push_back(entry.path().filename().string());
+      names.push_back(tl_test::Utf8Of(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -222,7 +222,8 @@ TEST_F(EditorRequestTest, NamesBeyondAsciiAreSavedListedAndLoadedAsUtf8)
     PostRequest(kMsgTagSaveUserPreset, preset.name);
   }
   const std::string userNamed = "Se\xC3\xB1" "al \xF0\x9F\x8E\xB8";  // Señal 🎸, named by hand
-  fs::copy_file(mHome.SettingsFolder() / "Caf\xC3\xA9.fxp", mHome.SettingsFolder() / (userNamed + ".fxp"));
+  fs::copy_file(mHome.SettingsFolder() / tl_test::PathOf("Caf\xC3\xA9.fxp"),
+                mHome.SettingsFolder() / tl_test::PathOf(userNamed + ".fxp"));
 
   std::vector<std::string> names = {userNamed};
   for (const auto& preset : presets)
@@ -260,7 +261,7 @@ TEST_F(EditorRequestTest, NamesThatAreNotUtf8AreReadAsLatin1)
   PostRequest(kMsgTagLoadFactoryPreset, "Fix the kick");
   mView->Clear();
   PostRequest(kMsgTagSaveUserPreset, "Caf\xE9");
-  EXPECT_TRUE(fs::is_regular_file(mHome.SettingsFolder() / "Caf\xC3\xA9.fxp"));
+  EXPECT_TRUE(fs::is_regular_file(mHome.SettingsFolder() / tl_test::PathOf("Caf\xC3\xA9.fxp")));
   EXPECT_EQ(ListAnswers(), std::vector<std::string>{"[\"Caf\xC3\xA9\"]"});
 
   PostRequest(kMsgTagLoadFactoryPreset, "Empty");

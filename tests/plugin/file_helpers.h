@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/utf8_path.h"
+
 inline void WriteText(const std::filesystem::path& path, const std::string& text)
 {
   std::ofstream(path, std::ios::binary) << text;
@@ -21,6 +23,6 @@ inline std::vector<std::string> FolderEntries(const std::filesystem::path& folde
 {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
+    names.push_back(tl_test::Utf8Of(entry.path().filename()));
   return names;
 }

@@ -168,19 +168,22 @@ TEST_F(UserPresetsTest, NamesThatWouldLeaveTheFolderAreRefused)
 
 TEST_F(UserPresetsTest, FineNamesStayByteExact)
 {
-  const std::string names[] = {"Mine", "", " spaced  out ", "Caf\xc3\xa9", "Caf\xe9", "...x", "a.fxp"};
+  std::vector<std::string> names = {"Mine", "", " spaced  out ", "Caf\xc3\xa9", "...x", "a.fxp",
+                                    "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", "Se\xc3\xb1" "al \xf0\x9f\x8e\xb8"};
+  if (tl_test::kFileNamesAreBytes)
+    names.push_back("Caf\xe9");
   for (const std::string& name : names)
   {
     std::string path;
     ASSERT_TRUE(Plug().UserPresetPath(name, path)) << name;
     EXPECT_EQ(path, FolderText() + "/" + name + ".fxp");
     EXPECT_TRUE(Plug().SaveUserPreset(name)) << name;
-    EXPECT_TRUE(fs::is_regular_file(path)) << name;
+    EXPECT_TRUE(fs::is_regular_file(tl_test::PathOf(path))) << name;
   }
   Plug().ScanUserPresets();
   const std::vector<std::string>& listed = Plug().GetUserPresetNames();
   EXPECT_EQ(std::multiset<std::string>(listed.begin(), listed.end()),
-            std::multiset<std::string>(std::begin(names), std::end(names)));
+            std::multiset<std::string>(names.begin(), names.end()));
 }
 
 TEST_F(UserPresetsTest, ScanListsFilesEndingInFxpOnly)
@@ -205,12 +208,55 @@ TEST_F(UserPresetsTest, ScanListsFilesEndingInFxpOnly)
 
 TEST_F(UserPresetsTest, NamesThatAreNotUtf8AreListedAsTheirBytes)
 {
+  if (!tl_test::kFileNamesAreBytes)
+    GTEST_SKIP() << "file names are UTF-16 here";
   WriteText(Folder() / "Caf\xe9.fxp", "x");
   WriteText(Folder() / "\xff\xfe.fxp", "x");
   Plug().ScanUserPresets();
   const std::vector<std::string>& names = Plug().GetUserPresetNames();
   EXPECT_EQ(std::multiset<std::string>(names.begin(), names.end()),
             (std::multiset<std::string>{"Caf\xe9", "\xff\xfe"}));
+}
+
+// Where file names are UTF-16, a name that is not UTF-8 names no file: it is
+// refused, and nothing is written under some other name.
+TEST_F(UserPresetsTest, NamesThatAreNotUtf8AreRefusedWhereNamesAreUtf16)
+{
+  if (tl_test::kFileNamesAreBytes)
+    GTEST_SKIP() << "file names are bytes here";
+  for (const std::string name : {"Caf\xe9", "\xff\xfe", "cut \xe6\x97"})
+  {
+    EXPECT_FALSE(Plug().SaveUserPreset(name)) << name;
+    EXPECT_FALSE(Plug().LoadUserPreset(name)) << name;
+  }
+  EXPECT_TRUE(FolderEntries(Folder()).empty());
+}
+
+// A user whose name goes beyond ASCII has a settings folder whose path does too.
+TEST(UserPresetsHomeTest, SettingsFolderUnderANameBeyondAscii)
+{
+  ConfigHome home("J\xc3\xbcrgen \xce\xa9mega");
+  auto host = MakeHost();
+  host->Open();
+  TavrikLumeq& plug = PlugOf(*host);
+  EXPECT_EQ(TavrikLumeq::SettingsFolder(), tl_test::Utf8Of(home.SettingsFolder()));
+  ASSERT_TRUE(fs::is_directory(home.SettingsFolder()));
+
+  const std::string name = "Ch\xc5\x93ur \xe2\x99\xab";
+  ASSERT_TRUE(plug.RestorePreset("Fix the kick"));
+  ASSERT_TRUE(plug.SaveUserPreset(name));
+  plug.SavePreferences(2);
+  EXPECT_EQ(FolderEntries(home.SettingsFolder()).size(), 2u);
+
+  auto other = MakeHost();
+  other->Open();
+  TavrikLumeq& second = PlugOf(*other);
+  EXPECT_EQ(second.GetDarkMode(), 2);
+  second.ScanUserPresets();
+  EXPECT_EQ(second.GetUserPresetNames(), std::vector<std::string>{name});
+  ASSERT_TRUE(second.LoadUserPreset(name));
+  for (int i = 0; i < kNumParams; ++i)
+    EXPECT_EQ(other->GetParameterValue(i), host->GetParameterValue(i)) << i;
 }
 
 TEST_F(UserPresetsTest, ScanRecreatesAMissingFolder)

@@ -11,7 +11,7 @@ tl_add_gtest(tl_editor_plugin_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/editor_open_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/editor_page_requests_test.cpp
-  LIBRARIES tl_plugin tl_settings_home)
+  LIBRARIES tl_plugin)
 
 # The scripts of a real editor opening, for the page's browser tests:
 # <build>/page-fixtures/editor-*.json. Only native builds have those tests.

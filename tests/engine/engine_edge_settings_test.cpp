@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <vector>
 
@@ -75,7 +76,7 @@ class Player {
   int rate;
   long long time = 0;
   std::vector<double> in[2], out[2];
-  long nonFinite = 0;
+  std::ptrdiff_t nonFinite = 0;
   int highestActiveHz = 0;
 };
 

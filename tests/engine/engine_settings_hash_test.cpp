@@ -107,6 +107,12 @@ void RunCase(const Case& c, Hash& output, Hash& curves) {
 }
 
 TEST(EngineSettingsHash, MusicalInputGivesTheSameBitsAsBefore) {
+#ifdef _WIN32
+  // The hashes are those of the Linux build: the Windows C library's pow,
+  // sinh and sine round differently in the last bits. The engine's behaviour
+  // there is checked with tolerances by the other engine tests.
+  GTEST_SKIP() << "hashes of the Linux build";
+#endif
   const Case cases[] = {
       {"plug-in defaults, 44.1 kHz stereo", 44100, 2, 10, 50, 10000, 20, 8.0, 100, 1000, 0.5,
        {kDefaultPreEq[0], kDefaultPreEq[1], kDefaultPreEq[2], kDefaultPreEq[3]},

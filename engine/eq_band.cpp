@@ -186,6 +186,11 @@ void eqBand::reset() {
   for (int c = 0; c < channels; ++c) filters[type][c]->reset();
 }
 
+void eqBand::resetIfNotFinite() {
+  for (int c = 0; c < channels; ++c)
+    if (!filters[type][c]->isStateFinite()) filters[type][c]->reset();
+}
+
 void eqBand::process(double** channelBuffers, int nFrames) {
   if (nFrames <= 0) return;
   if (channels == 2 && type == kRbjBandShelf && glidePath != Dsp::GlidePath::Literal) {

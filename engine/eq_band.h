@@ -63,6 +63,9 @@ class eqBand final {
 
   // Clears the filter state of the current type's objects.
   void reset();
+  // Clears it only where a non-finite sample has reached it, so that the
+  // next block filters afresh instead of giving non-finite output for good.
+  void resetIfNotFinite();
   // Filters `channels` buffers in place, enabled or not.
   void process(double** channelBuffers, int nFrames);
   // Filters through `first` and then through `second`, bit for bit as

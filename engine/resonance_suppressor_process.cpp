@@ -8,6 +8,19 @@
 
 namespace {
 constexpr int kAnalysisInterval = 256;  // an analysis runs once more than 255 new samples arrived
+
+// Frame i's channel mean with non-finite samples counted as 0 (and 0 should
+// even that overflow): one such sample would stay in the spectra for a whole
+// FIFO length.
+double FiniteMean(double** channelBuffers, int channels, int i, double scale) {
+  double s = 0.0;
+  for (int c = 0; c < channels; ++c) {
+    const double x = channelBuffers[c][i];
+    if (std::isfinite(x)) s += x;
+  }
+  const double mean = s * scale;
+  return std::isfinite(mean) ? mean : 0.0;
+}
 }  // namespace
 
 void ResonanceSuppressor::Process(double** channelBuffers, int nFrames) {
@@ -32,6 +45,9 @@ void ResonanceSuppressor::Process(double** channelBuffers, int nFrames) {
   }
 
   FilterBlock(channelBuffers, nFrames);
+  // A non-finite input sample spoils this block; the next one starts afresh.
+  for (auto& band : bands)
+    if (band->IsActive()) band->filter.resetIfNotFinite();
   PublishBands();
 }
 
@@ -45,7 +61,8 @@ void ResonanceSuppressor::FeedFifo(double** channelBuffers, int nFrames) {
   for (int i = first; i < nFrames; ++i) {
     double s = 0.0;
     for (int c = 0; c < channels; ++c) s += channelBuffers[c][i];
-    fifo[fifoStart] = s * scale;
+    const double mean = s * scale;
+    fifo[fifoStart] = std::isfinite(mean) ? mean : FiniteMean(channelBuffers, channels, i, scale);
     if (++fifoStart == n) fifoStart = 0;
   }
 }

@@ -2,6 +2,8 @@
 // offset that the first section adds.
 #pragma once
 
+#include <cmath>
+
 #include "engine/dsp/biquad.h"
 
 namespace Dsp {
@@ -14,6 +16,14 @@ class CascadeState {
   // Clears the sections; the offset keeps its phase.
   void reset() {
     for (StateType& s : m_sections) s.reset();
+  }
+
+  // Whether every section's state is finite: one non-finite input sample
+  // would otherwise stay in the recursion until reset.
+  bool isFinite() const {
+    for (const StateType& s : m_sections)
+      if (!std::isfinite(s.getV1()) || !std::isfinite(s.getV2())) return false;
+    return true;
   }
 
   double getOffset() const { return m_offset; }

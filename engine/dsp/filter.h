@@ -36,6 +36,8 @@ class Filter {
 
   // Zeroes the filter state only.
   virtual void reset() = 0;
+  // Whether the filter state of every channel is finite.
+  virtual bool isStateFinite() const = 0;
 
   virtual void process(int numSamples, double* const* channels) = 0;
   virtual void process(int numSamples, float* const* channels) = 0;

@@ -47,6 +47,12 @@ class FilterDesign : public FilterDesignBase<DesignClass> {
     for (ChannelState& s : m_state) s.reset();
   }
 
+  bool isStateFinite() const override {
+    for (const ChannelState& s : m_state)
+      if (!s.isFinite()) return false;
+    return true;
+  }
+
  protected:
   ChannelState m_state[Channels];
 };

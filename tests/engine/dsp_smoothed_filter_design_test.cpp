@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -475,6 +476,31 @@ TEST(SmoothedFilterDesign, BandShelfAtHalfTheSampleRateIsAFlatGain) {
   for (double v : {s.getA1(), s.getA2(), s.getB0(), s.getB1(), s.getB2()}) EXPECT_TRUE(std::isfinite(v));
   for (double f : {0.01, 0.1, 0.25, 0.4, 0.49})
     EXPECT_NEAR(20.0 * std::log10(std::abs(design.response(f))), -6.0, 1e-9) << f;
+}
+
+}  // namespace
+
+namespace {
+
+// A non-finite sample stays in the recursion; the state says so until reset.
+TEST(SmoothedFilterDesign, NonFiniteSampleShowsInTheStateUntilReset) {
+  for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    BandShelfFilter f(100);
+    f.setParams(bandShelfParams(1000, -6));
+    std::vector<double> d = dsp_test::noise(64);
+    double* dc[] = {d.data()};
+    f.process(64, dc);
+    EXPECT_TRUE(f.isStateFinite());
+    d[10] = bad;
+    f.process(64, dc);
+    EXPECT_FALSE(f.isStateFinite()) << bad;
+    f.reset();
+    EXPECT_TRUE(f.isStateFinite());
+    const std::vector<double> fresh = dsp_test::noise(64);
+    std::copy(fresh.begin(), fresh.end(), d.begin());
+    f.process(64, dc);
+    for (const double v : d) EXPECT_TRUE(std::isfinite(v)) << bad;
+  }
 }
 
 }  // namespace

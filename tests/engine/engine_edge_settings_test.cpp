@@ -1,5 +1,6 @@
 // The engine at the edges of its legal settings and input: bands and pre-EQ
-// bands at or near Nyquist, a channel that comes back after a rate change.
+// bands at or near Nyquist, a channel that comes back after a rate change,
+// non-finite input samples.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,22 +32,30 @@ class Player {
   // and output, and counts non-finite output samples.
   void Play(double seconds, const std::vector<Sine>& tones) {
     const long long end = time + static_cast<long long>(seconds * rate);
-    while (time < end) {
-      for (int c = 0; c < 2; ++c) {
-        in[c].resize(kBlock);
-        engine_test::Noise noise(static_cast<std::uint64_t>(time));
-        engine_test::Synthesize(in[c].data(), kBlock, time, rate, tones, &noise, 0.01);
-        out[c] = in[c];
-      }
-      double* io[] = {out[0].data(), out[1].data()};
-      engine.Process(io, kBlock);
-      time += kBlock;
-      for (int c = 0; c < engine.GetChannels(); ++c)
-        nonFinite += std::count_if(out[c].begin(), out[c].end(), [](double v) { return !std::isfinite(v); });
-      for (int i = 0; i < ResonanceSuppressor::kNumBands; ++i) {
-        const DynamicBand& band = engine.GetBand(i);
-        if (band.IsActive()) highestActiveHz = std::max(highestActiveHz, band.filter.getFreq());
-      }
+    while (time < end) Block(tones);
+  }
+
+  // One block, with the input sample at (channel, index) replaced by value.
+  void PlayPoisoned(const std::vector<Sine>& tones, int channel, int index, double value) {
+    Block(tones, channel, index, value);
+  }
+
+  void Block(const std::vector<Sine>& tones, int poisonChannel = -1, int poisonIndex = 0, double poison = 0.0) {
+    for (int c = 0; c < 2; ++c) {
+      in[c].resize(kBlock);
+      engine_test::Noise noise(static_cast<std::uint64_t>(time));
+      engine_test::Synthesize(in[c].data(), kBlock, time, rate, tones, &noise, 0.01);
+      if (c == poisonChannel) in[c][static_cast<std::size_t>(poisonIndex)] = poison;
+      out[c] = in[c];
+    }
+    double* io[] = {out[0].data(), out[1].data()};
+    engine.Process(io, kBlock);
+    time += kBlock;
+    for (int c = 0; c < engine.GetChannels(); ++c)
+      nonFinite += std::count_if(out[c].begin(), out[c].end(), [](double v) { return !std::isfinite(v); });
+    for (int i = 0; i < ResonanceSuppressor::kNumBands; ++i) {
+      const DynamicBand& band = engine.GetBand(i);
+      if (band.IsActive()) highestActiveHz = std::max(highestActiveHz, band.filter.getFreq());
     }
   }
 
@@ -162,4 +171,32 @@ TEST(EngineEdgeSettings, ChannelBackAfterARateChangeRunsLikeTheOther) {
     }
   }
   EXPECT_EQ(p.nonFinite, 0);
+}
+
+// Hosts and plug-ins upstream deliver the odd NaN or infinity. Only the block
+// that holds it may give non-finite output; detection carries on.
+TEST(EngineEdgeSettings, NonFiniteInputSampleSpoilsOnlyItsOwnBlock) {
+  const struct {
+    int channels;
+    int channel;
+    int index;
+    double value;
+  } cases[] = {{2, 0, 100, std::nan("")}, {2, 1, 0, INFINITY}, {2, 0, kBlock - 1, -INFINITY}, {1, 0, 7, std::nan("")}};
+  const std::vector<Sine> tone = {{1000.0, 0.5}};
+  for (const auto& c : cases) {
+    Player p(44100, c.channels);
+    p.Play(1.5, tone);
+    const double cut = p.CutAt(1000.0);
+    ASSERT_GT(cut, 3.0);
+    ASSERT_EQ(p.nonFinite, 0);
+    p.PlayPoisoned(tone, c.channel, c.index, c.value);
+    p.nonFinite = 0;
+    p.Play(1.0, tone);
+    EXPECT_EQ(p.nonFinite, 0) << c.value << " in channel " << c.channel << " of " << c.channels;
+    EXPECT_NEAR(p.CutAt(1000.0), cut, 1.0) << c.value << " in channel " << c.channel << " of " << c.channels;
+    const std::vector<double> freqs = p.engine.MakeLogFrequencies(256, 20.0, 20000.0);
+    EXPECT_TRUE(AllFinite(p.engine.RawCurve(256, freqs)));
+    EXPECT_TRUE(AllFinite(p.engine.SmoothCurve(256, freqs)));
+    EXPECT_TRUE(AllFinite(p.engine.FiltersCurve(256, freqs)));
+  }
 }

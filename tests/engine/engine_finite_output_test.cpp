@@ -33,26 +33,29 @@ TEST(EngineFiniteOutput, EveryRateQUpperLimitPreEqAndChannelCount) {
 
   std::vector<double> buffers[2];
   std::vector<std::string> failures;
+  // One engine per rate and channel count (building one costs more than a
+  // case); the cases run one after another on it.
   for (const int rate : kRates)
-    for (const double q : kQs)
-      for (const int upper : kUpperLimits)
-        for (const double preEqSetting : kPreEqFreqs)
-          for (const int channels : {1, 2}) {
+    for (const int channels : {1, 2}) {
+      ResonanceSuppressor engine;
+      engine.SetFftSize(8192);
+      engine.SetSampleRate(rate);
+      engine.SetChannels(channels);
+      engine.SetLowerLimit(kLowerLimit);
+      engine.SetGainReduction(1.0);
+      engine.SetNumFilters(50);
+      long long time = 0;
+      for (const double q : kQs)
+        for (const int upper : kUpperLimits)
+          for (const double preEqSetting : kPreEqFreqs) {
             const double preEqHz = preEqSetting == kPreEqHalfRate        ? rate / 2.0
                                    : preEqSetting == kPreEqBelowHalfRate ? rate / 2.0 - 1.0
                                                                          : preEqSetting;
             const std::string where = "fs " + std::to_string(rate) + " Q " + std::to_string(q) + " upper " +
                                       std::to_string(upper) + " pre-EQ " + std::to_string(preEqHz) + " Hz, " +
                                       std::to_string(channels) + " channel(s)";
-            ResonanceSuppressor engine;
-            engine.SetFftSize(8192);
-            engine.SetSampleRate(rate);
-            engine.SetChannels(channels);
             engine.SetFiltersQ(q);
             engine.SetUpperLimit(upper);
-            engine.SetLowerLimit(kLowerLimit);
-            engine.SetGainReduction(1.0);
-            engine.SetNumFilters(50);
             for (int b = 0; b < 4; ++b) {
               engine.SetPreEqFreq(b, preEqHz);
               engine.SetPreEqGain(b, b % 2 == 0 ? 12.0 : -6.0);
@@ -64,7 +67,6 @@ TEST(EngineFiniteOutput, EveryRateQUpperLimitPreEqAndChannelCount) {
             const int bottom = static_cast<int>(kLowerLimit * 8192.0 / rate) + 1;
             const std::vector<engine_test::Sine> tones = {{top * binHz, 0.5}, {bottom * binHz, 0.5}};
 
-            long long time = 0;
             for (const int n : kBlocks) {
               for (int c = 0; c < 2; ++c) {
                 buffers[c].assign(static_cast<std::size_t>(n), 0.0);
@@ -83,6 +85,7 @@ TEST(EngineFiniteOutput, EveryRateQUpperLimitPreEqAndChannelCount) {
             if (!AllFinite(engine.FiltersCurve(256, freqs))) failures.push_back(where + ": filters curve");
             if (!AllFinite(engine.EqCurve(256, freqs))) failures.push_back(where + ": eq curve");
           }
+    }
   std::string first;
   for (std::size_t i = 0; i < failures.size() && i < 12; ++i) first += "\n  " + failures[i];
   EXPECT_TRUE(failures.empty()) << failures.size() << " non-finite results, the first:" << first;

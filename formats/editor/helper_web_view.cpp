@@ -86,13 +86,6 @@ struct HelperWebViewSignals
                 true);
   }
 
-  static gboolean TakeFocus(GtkWidget* window, GdkEventButton*, gpointer)
-  {
-    GdkWindow* gdkWindow = gtk_widget_get_window(window);
-    XSetInputFocus(GDK_WINDOW_XDISPLAY(gdkWindow), GDK_WINDOW_XID(gdkWindow), RevertToParent, CurrentTime);
-    return FALSE;
-  }
-
   // The host destroyed its window (and ours with it) before closing the editor:
   // end before GTK works on a window that is gone.
   static GdkFilterReturn HostWindowGone(GdkXEvent* xevent, GdkEvent*, gpointer data)
@@ -195,9 +188,6 @@ HelperWebView::HelperWebView(std::uint64_t parentWindow, int width, int height, 
     gdk_window_reparent(gtk_widget_get_window(mWindow), parent, 0, 0);
     g_object_unref(parent);
     gdk_window_add_filter(nullptr, HelperWebViewSignals::HostWindowGone, this);
-    // Keyboard focus is not handed out inside a foreign window: take it when clicked.
-    gtk_widget_add_events(mWindow, GDK_BUTTON_PRESS_MASK);
-    g_signal_connect(mWindow, "button-press-event", G_CALLBACK(HelperWebViewSignals::TakeFocus), nullptr);
   }
   gtk_widget_show_all(mWindow);
 }

@@ -77,6 +77,30 @@ TEST_F(LiveEditorTest, GesturesInThePageChangeTheParameters)
   EXPECT_NEAR(PageValues().at(kAttack), mHost->GetParameterNormalized(kAttack), 1e-9);
 }
 
+// Real pointer and keyboard input through the X server reaches the page inside the host's window.
+TEST_F(LiveEditorTest, MouseAndKeyboardInTheHostWindowReachThePlugin)
+{
+  OpenAndWait();
+  mWindow->Focus();
+  const auto centre = [this](const char* id) {
+    const nlohmann::json box = Page(std::string("const r = document.getElementById('") + id +
+                                    "').getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2];");
+    return std::make_pair(box[0].get<int>(), box[1].get<int>());
+  };
+  const auto [switchX, switchY] = centre("bypass");
+  mWindow->Click(switchX, switchY);
+  EXPECT_TRUE(PumpUntil([this] { return mHost->GetParameterValue(kBypass) == 1.0; }, std::chrono::seconds(5)));
+
+  // A click selects the field's text; typing replaces it and Return applies it.
+  const auto [fieldX, fieldY] = centre("attack");
+  mWindow->Click(fieldX, fieldY);
+  PumpFor(std::chrono::milliseconds(200));
+  mWindow->PressKeys({"2", "5", "0", "Return"});
+  EXPECT_TRUE(PumpUntil([this] { return std::abs(mHost->GetParameterValue(kAttack) - 250.0) < 1e-9; },
+                        std::chrono::seconds(5)))
+    << "attack is " << mHost->GetParameterValue(kAttack);
+}
+
 TEST_F(LiveEditorTest, AnalyserFramesFillTheChart)
 {
   OpenAndWait();

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 extern char** environ;
 
@@ -110,6 +111,41 @@ void PlainXWindow::Sync()
     XEvent event;
     XNextEvent(mDisplay, &event);
   }
+}
+
+void PlainXWindow::Click(int x, int y)
+{
+  if (!mDisplay)
+    return;
+  Window child = 0;
+  int rootX = 0;
+  int rootY = 0;
+  XTranslateCoordinates(mDisplay, mWindow, DefaultRootWindow(mDisplay), x, y, &rootX, &rootY, &child);
+  XTestFakeMotionEvent(mDisplay, DefaultScreen(mDisplay), rootX, rootY, CurrentTime);
+  XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
+  XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
+  XSync(mDisplay, False);
+}
+
+void PlainXWindow::Focus()
+{
+  if (!mDisplay)
+    return;
+  XSetInputFocus(mDisplay, mWindow, RevertToParent, CurrentTime);
+  XSync(mDisplay, False);
+}
+
+void PlainXWindow::PressKeys(const std::initializer_list<const char*>& keys)
+{
+  if (!mDisplay)
+    return;
+  for (const char* key : keys)
+  {
+    const KeyCode code = XKeysymToKeycode(mDisplay, XStringToKeysym(key));
+    XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
+    XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
+  }
+  XSync(mDisplay, False);
 }
 
 int RunProgram(const std::string& path, const std::initializer_list<std::string>& args)

@@ -38,6 +38,13 @@ public:
   // Handles pending events so the server's state stays current.
   void Sync();
 
+  // Real input through the server (XTest), as a user's mouse and keyboard give it.
+  // x, y are in the window's coordinates; keys are X key names ("2", "Return").
+  void Click(int x, int y);
+  // Gives this window the keyboard focus, as a window manager does for a host's focused window.
+  void Focus();
+  void PressKeys(const std::initializer_list<const char*>& keys);
+
 private:
   Display* mDisplay = nullptr;
   unsigned long mWindow = 0;

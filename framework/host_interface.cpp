@@ -174,4 +174,10 @@ std::string HostInterface::GetParameterName(int paramIdx) const
   return param ? param->GetName() : "";
 }
 
+std::string HostInterface::GetParameterLabel(int paramIdx) const
+{
+  const IParam* param = mPlug->GetParam(paramIdx);
+  return param ? param->GetLabel() : "";
+}
+
 }  // namespace iplug

@@ -54,6 +54,9 @@ public:
   void ProcessDouble(const double* const* inputs, int nInputs, double* const* outputs, int nOutputs,
                      int nFrames);
   // The host's own bypass: audio passes through and ProcessBlock is not called.
+  // Tail after the input stops, in samples (0: none reported).
+  int GetTailSize() const { return mPlug->GetTailSize(); }
+  int GetLatency() const { return mPlug->GetLatency(); }
   void SetHostBypass(bool bypass) { mHostBypass.store(bypass, std::memory_order_relaxed); }
   bool GetHostBypass() const { return mHostBypass.load(std::memory_order_relaxed); }
 
@@ -64,6 +67,8 @@ public:
   double GetParameterNormalized(int paramIdx) const;
   std::string GetParameterDisplayText(int paramIdx) const;
   std::string GetParameterName(int paramIdx) const;
+  // The unit ("Hz", "ms", ...); empty for a plain number.
+  std::string GetParameterLabel(int paramIdx) const;
 
   // The Set* functions return false, with every parameter left as it was,
   // for bytes that do not hold a whole state (cut short, or too damaged for
@@ -98,6 +103,9 @@ public:
   void DeliverPageMessage(const char* json) { mPlug->OnMessageFromWebView(json); }
   void CloseEditor() { mPlug->DetachWebView(); }
   bool IsEditorOpen() const { return mPlug->GetWebView() != nullptr; }
+  // The editor's current size (the configured size until the page resizes it).
+  int GetEditorWidth() const { return mPlug->GetEditorWidth(); }
+  int GetEditorHeight() const { return mPlug->GetEditorHeight(); }
 
   // User-interface timer: call every IPlugAPIBase::kTimerIntervalMs on the UI thread.
   void TickTimer() { mPlug->OnTimer(); }

@@ -94,8 +94,8 @@ public:
 
   // Banks: [int32 name length][name][1 byte: filled][stored chunk, when filled] per slot.
   bool SerializePresets(IByteChunk& chunk) const;
-  // Each filled slot passes through UnserializeState and is stored again with
-  // SerializeState; then the current slot is recalled. Returns the position
+  // Each filled slot passes through UnserializeState and is stored with the
+  // bytes it came in; then the current slot is recalled. Returns the position
   // after the last slot, or -1 with the slots and values left as they were.
   int UnserializePresets(const IByteChunk& chunk, int startPos);
 

@@ -161,8 +161,12 @@ int IPluginBase::UnserializePresets(const IByteChunk& chunk, int startPos)
       pos = chunk.Get(&filled, pos);
     if (pos >= 0 && filled)
     {
+      const int statePos = pos;
       pos = UnserializeState(chunk, pos);
-      SerializeState(preset.mChunk);
+      // Kept as the host gave it, so that a saved bank reads back byte for byte
+      // (plain-form slots stay plain); recalling it reads the same values.
+      if (pos >= statePos && pos <= chunk.Size())
+        preset.mChunk.PutBytes(chunk.GetData() + statePos, pos - statePos);
     }
     // A slot that ends past the bank's end was cut short.
     if (pos < 0 || pos > chunk.Size())

@@ -1,0 +1,34 @@
+# The VST2 test host and its battery, run against TavrikLumeq.so.
+add_library(tl_vst2_test_host STATIC vst2_test_host.cpp)
+target_link_libraries(tl_vst2_test_host PUBLIC tl_plugin_module PRIVATE tl_warnings)
+
+# tl_add_vst2_test(NAME SOURCES... [LIBRARIES...] [LABELS...] [COUNTS_ALLOCATIONS])
+function(tl_add_vst2_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "COUNTS_ALLOCATIONS" "" "SOURCES;LIBRARIES;LABELS")
+  set(extra)
+  if(ARG_COUNTS_ALLOCATIONS)
+    set(extra COUNTS_ALLOCATIONS)
+  endif()
+  tl_add_gtest(${name} SOURCES ${ARG_SOURCES} LIBRARIES tl_vst2_test_host ${ARG_LIBRARIES} LABELS ${ARG_LABELS} ${extra})
+  target_compile_definitions(${name} PRIVATE TL_VST2_MODULE="$<TARGET_FILE:tl_vst2>")
+  add_dependencies(${name} tl_vst2)
+endfunction()
+
+tl_add_vst2_test(tl_vst2_tests
+  SOURCES
+    vst2_audio_test.cpp
+    vst2_chunks_test.cpp
+    vst2_identity_test.cpp
+    vst2_params_programs_test.cpp
+  LIBRARIES tl_plugin)
+
+tl_add_vst2_test(tl_vst2_thread_tests SOURCES vst2_threads_test.cpp LABELS threads)
+
+# Counts heap allocations inside the loaded module, so it has its own program.
+tl_add_vst2_test(tl_vst2_alloc_test SOURCES vst2_allocation_test.cpp COUNTS_ALLOCATIONS)
+
+# The same signal through the module and through the offline command-line host
+# (built where the command-line host is).
+if(TARGET tl_cli)
+  tl_add_vst2_test(tl_vst2_cli_match_test SOURCES vst2_cli_match_test.cpp LIBRARIES tl_cli)
+endif()

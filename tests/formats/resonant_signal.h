@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "tests/formats/vst2_test_host.h"
+#include "tests/formats/planar_buffer.h"
 
 namespace tl_test {
 
@@ -65,9 +65,10 @@ bool AllFinite(const PlanarBuffer<Sample>& buffer, int channels, int frames)
   return true;
 }
 
-// Runs the whole signal through the instance in blocks of `block` frames.
-template <class Sample>
-PlanarBuffer<Sample> ProcessAll(Vst2Instance& instance, PlanarBuffer<Sample>& in, int block)
+// Runs the whole signal through a test host's instance (anything with
+// Process(in, out, frames, offset)) in blocks of `block` frames.
+template <class Instance, class Sample>
+PlanarBuffer<Sample> ProcessAll(Instance& instance, PlanarBuffer<Sample>& in, int block)
 {
   PlanarBuffer<Sample> out(in.Channels(), in.Frames());
   for (int offset = 0; offset < in.Frames(); offset += block)

@@ -101,7 +101,7 @@ intptr_t Vst2Effect::Dispatch(int32_t opcode, int32_t index, intptr_t value, voi
       return SetChunk(index != 0, value, ptr);
 
     case effEditGetRect:
-      if (!ptr)
+      if (!ptr || !kEditorAvailable)
         return 0;
       *static_cast<ERect**>(ptr) = mEditor.Rect();
       return 1;

@@ -8,6 +8,15 @@
 
 namespace vst2 {
 
+// Whether this build can show the editor page. Windows has no web view here
+// (the WebView2 runtime cannot be obtained), so hosts are told there is no
+// editor and show their own parameter view.
+#ifdef _WIN32
+inline constexpr bool kEditorAvailable = false;
+#else
+inline constexpr bool kEditorAvailable = true;
+#endif
+
 class Editor
 {
 public:

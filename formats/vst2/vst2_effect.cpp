@@ -24,7 +24,7 @@ std::string AskHostProductName(HostCallback host, AEffect* effect)
 int32_t FlagsFor(const iplug::Config& config)
 {
   int32_t flags = effFlagsCanReplacing | effFlagsCanDoubleReplacing;
-  if (config.plugHasUI)
+  if (config.plugHasUI && kEditorAvailable)
     flags |= effFlagsHasEditor;
   if (config.plugDoesChunks)
     flags |= effFlagsProgramChunks;

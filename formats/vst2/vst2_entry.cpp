@@ -1,7 +1,11 @@
 // The two names a VST2 host looks up in the module.
 #include "formats/vst2/vst2_effect.h"
 
+#ifdef _WIN32
+#define TL_VST2_EXPORT extern "C" __declspec(dllexport)
+#else
 #define TL_VST2_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 TL_VST2_EXPORT vst2::AEffect* VSTPluginMain(vst2::HostCallback host)
 {

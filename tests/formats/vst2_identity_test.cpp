@@ -2,6 +2,7 @@
 // many instances opened and closed.
 #include <string_view>
 
+#include "formats/vst2/vst2_editor.h"
 #include "tests/formats/vst2_test_support.h"
 
 namespace {
@@ -25,8 +26,10 @@ TEST_F(Vst2IdentityTest, EffectRecordCarriesTheIdentity)
   EXPECT_EQ(e.numInputs, 2);
   EXPECT_EQ(e.numOutputs, 2);
   EXPECT_EQ(e.initialDelay, 0);
-  for (const int32_t flag : {effFlagsHasEditor, effFlagsCanReplacing, effFlagsCanDoubleReplacing, effFlagsProgramChunks})
+  for (const int32_t flag : {effFlagsCanReplacing, effFlagsCanDoubleReplacing, effFlagsProgramChunks})
     EXPECT_TRUE(e.flags & flag) << flag;
+  // Windows has no web view here: the host is told there is no editor.
+  EXPECT_EQ((e.flags & effFlagsHasEditor) != 0, vst2::kEditorAvailable);
   EXPECT_FALSE(e.flags & effFlagsIsSynth);
   EXPECT_NE(e.processReplacing, nullptr);
   EXPECT_NE(e.processDoubleReplacing, nullptr);
@@ -106,6 +109,13 @@ TEST_F(Vst2IdentityTest, EditorRectIsTheConfiguredSizeAndOpeningFailsCleanly)
 {
   auto instance = OpenInstance();
   ERect* rect = nullptr;
+  if (!vst2::kEditorAvailable)
+  {
+    EXPECT_EQ(instance->Dispatch(effEditGetRect, 0, 0, &rect), 0);
+    EXPECT_EQ(rect, nullptr);
+    EXPECT_EQ(instance->Dispatch(effEditOpen, 0, 0, nullptr), 0);
+    return;
+  }
   ASSERT_EQ(instance->Dispatch(effEditGetRect, 0, 0, &rect), 1);
   ASSERT_NE(rect, nullptr);
   EXPECT_EQ(rect->top, 0);

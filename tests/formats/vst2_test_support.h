@@ -10,19 +10,20 @@
 #include "tests/formats/plugin_module.h"
 #include "tests/formats/resonant_signal.h"
 #include "tests/formats/vst2_test_host.h"
+#include "tests/support/settings_home.h"
 #include "tests/support/temp_folder.h"
 
 namespace tl_test {
 
 // Loads TL_VST2_MODULE once for the test program, after pointing the
-// plug-in's settings folder at a fresh temporary folder.
+// plug-in's settings location at a fresh temporary folder.
 class Vst2ModuleTest : public ::testing::Test
 {
 protected:
   static void SetUpTestSuite()
   {
     sSettings = std::make_unique<TempFolder>("tl_vst2");
-    SetEnvironment("XDG_CONFIG_HOME", sSettings->Path().string());
+    sSettingsHome = std::make_unique<SettingsHome>(sSettings->Path());
     std::string error;
     sModule = PluginModule::Load(TL_VST2_MODULE, error);
     ASSERT_TRUE(sModule) << error;
@@ -30,6 +31,7 @@ protected:
   static void TearDownTestSuite()
   {
     sModule.reset();
+    sSettingsHome.reset();
     sSettings.reset();
   }
 
@@ -41,6 +43,7 @@ protected:
   }
 
   static inline std::unique_ptr<TempFolder> sSettings;
+  static inline std::unique_ptr<SettingsHome> sSettingsHome;
   static inline std::unique_ptr<PluginModule> sModule;
 };
 

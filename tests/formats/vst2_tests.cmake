@@ -10,7 +10,12 @@ function(tl_add_vst2_test name)
     set(extra COUNTS_ALLOCATIONS)
   endif()
   tl_add_gtest(${name} SOURCES ${ARG_SOURCES} LIBRARIES tl_vst2_test_host ${ARG_LIBRARIES} LABELS ${ARG_LABELS} ${extra})
-  target_compile_definitions(${name} PRIVATE TL_VST2_MODULE="$<TARGET_FILE:tl_vst2>")
+  # Under wine the module is reached through drive Z:, the root of the host's files.
+  if(WIN32)
+    target_compile_definitions(${name} PRIVATE TL_VST2_MODULE="Z:$<TARGET_FILE:tl_vst2>")
+  else()
+    target_compile_definitions(${name} PRIVATE TL_VST2_MODULE="$<TARGET_FILE:tl_vst2>")
+  endif()
   add_dependencies(${name} tl_vst2)
 endfunction()
 
@@ -31,4 +36,11 @@ tl_add_vst2_test(tl_vst2_alloc_test SOURCES vst2_allocation_test.cpp COUNTS_ALLO
 # (built where the command-line host is).
 if(TARGET tl_cli)
   tl_add_vst2_test(tl_vst2_cli_match_test SOURCES vst2_cli_match_test.cpp LIBRARIES tl_cli)
+endif()
+
+# What the DLL exports and imports: the two entry points only, system DLLs only.
+if(WIN32)
+  add_test(NAME tl_vst2_module_exports
+    COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DMODULE=$<TARGET_FILE:tl_vst2> -DEXPORTS=VSTPluginMain,main
+            -P ${PROJECT_SOURCE_DIR}/cmake/check_windows_module.cmake)
 endif()

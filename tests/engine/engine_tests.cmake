@@ -13,6 +13,7 @@ tl_add_gtest(engine_tests
     ${CMAKE_CURRENT_LIST_DIR}/engine_behaviour_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/engine_curves_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/engine_band_series_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/engine_output_hash_test.cpp
   LIBRARIES tl_engine)
 
 tl_add_gtest(engine_thread_tests

@@ -21,6 +21,7 @@ struct Settings {
   int numFilters;
   int numSines;
   Dsp::GlidePath path;
+  Dsp::SeriesLanes lanes = Dsp::widestSeriesLanes();
 };
 
 // Sines log-spaced from 250 Hz to 9 kHz, far enough apart (Q 8 claims
@@ -47,6 +48,7 @@ class EngineRun {
     engine_.SetFftSize(8192);
     engine_.SetSampleRate(kRate);
     engine_.SetGlidePath(s.path);
+    engine_.SetSeriesLanes(s.lanes);
     // The plug-in's defaults.
     engine_.SetAveragingBins(10);
     engine_.SetLowerLimit(50);
@@ -101,14 +103,22 @@ void BM_EngineProcess(benchmark::State& state, Settings settings) {
 
 constexpr auto kFast = Dsp::GlidePath::Fast;
 constexpr auto kLiteral = Dsp::GlidePath::Literal;
+// The band loop's widths side by side: "fast" runs the widest the processor
+// has, "two" two bands per pass, "scalar" one band after the other.
+constexpr auto kTwo = Dsp::SeriesLanes::Two;
+constexpr auto kScalar = Dsp::SeriesLanes::Scalar;
 // No band may cut: what the FIFO, the analysis and the assignment cost alone.
 BENCHMARK_CAPTURE(BM_EngineProcess, analysis_only, Settings{0, 30, kFast})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EngineProcess, defaults_fast, Settings{20, 30, kFast})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EngineProcess, defaults_two, Settings{20, 30, kFast, kTwo})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EngineProcess, defaults_scalar, Settings{20, 30, kFast, kScalar})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EngineProcess, defaults_literal, Settings{20, 30, kLiteral})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EngineProcess, filters50_fast, Settings{50, 30, kFast})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EngineProcess, filters50_literal, Settings{50, 30, kLiteral})->Unit(benchmark::kMicrosecond);
 // Enough resonances to keep all 50 bands busy.
 BENCHMARK_CAPTURE(BM_EngineProcess, filters50_sines60_fast, Settings{50, 60, kFast})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EngineProcess, filters50_sines60_two, Settings{50, 60, kFast, kTwo})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EngineProcess, filters50_sines60_literal, Settings{50, 60, kLiteral})
     ->Unit(benchmark::kMicrosecond);
 

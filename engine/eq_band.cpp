@@ -1,5 +1,6 @@
 #include "engine/eq_band.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -218,6 +219,42 @@ void eqBand::processSeries(eqBand& first, eqBand& second, double** channelBuffer
   }
   first.process(channelBuffers, nFrames);
   second.process(channelBuffers, nFrames);
+}
+
+void eqBand::processSeries(eqBand* const* bands, int count, double** channelBuffers, int nFrames,
+                           Dsp::SeriesLanes lanes) {
+  if (nFrames <= 0) return;
+  const auto glidesAlike = [](const eqBand& band) {
+    return band.channels == 2 && band.type == kRbjBandShelf && band.glidePath == Dsp::GlidePath::Fast;
+  };
+  int i = 0;
+  while (i < count) {
+    const int left = count - i;
+    if (lanes == Dsp::SeriesLanes::Four && left >= 4) {
+      const int take = std::min(left / 4 * 4, Dsp::ShelfSeries::kMaxBands);
+      BandShelfFilter* firsts[Dsp::ShelfSeries::kMaxBands];
+      BandShelfFilter* seconds[Dsp::ShelfSeries::kMaxBands];
+      bool alike = true;
+      for (int k = 0; k < take && alike; ++k) {
+        eqBand& band = *bands[i + k];
+        alike = glidesAlike(band);
+        firsts[k] = static_cast<BandShelfFilter*>(band.filters[kRbjBandShelf][0].get());
+        seconds[k] = static_cast<BandShelfFilter*>(band.filters[kRbjBandShelf][1].get());
+      }
+      if (alike && BandShelfFilter::processSeriesFourLanes(firsts, seconds, take, nFrames, channelBuffers[0],
+                                                           channelBuffers[1])) {
+        i += take;
+        continue;
+      }
+    }
+    if (lanes != Dsp::SeriesLanes::Scalar && left >= 2) {
+      processSeries(*bands[i], *bands[i + 1], channelBuffers, nFrames);
+      i += 2;
+      continue;
+    }
+    bands[i]->process(channelBuffers, nFrames);
+    ++i;
+  }
 }
 
 double eqBand::magnitude(double hz) const {

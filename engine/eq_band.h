@@ -9,6 +9,7 @@
 
 #include "engine/dsp/filter.h"
 #include "engine/dsp/glide.h"
+#include "engine/dsp/shelf_series.h"
 
 enum FilterType {
   kButterworthLowPass = 0,
@@ -72,6 +73,12 @@ class eqBand final {
   // first.process and then second.process; stereo band shelves on a shared
   // glide run both bands in one pass over the samples.
   static void processSeries(eqBand& first, eqBand& second, double** channelBuffers, int nFrames);
+  // Filters through count bands in order, bit for bit as their process calls
+  // one after the other: Scalar makes exactly those calls, Two runs the bands
+  // by pairs (processSeries), Four up to twelve at a time side by side where
+  // they glide alike and the processor has the lanes, else by pairs.
+  static void processSeries(eqBand* const* bands, int count, double** channelBuffers, int nFrames,
+                            Dsp::SeriesLanes lanes);
   // Linear magnitude of the target response at hz; 1.0 when not enabled.
   double magnitude(double hz) const;
 

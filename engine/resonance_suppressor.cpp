@@ -88,6 +88,10 @@ void ResonanceSuppressor::SetGlidePath(Dsp::GlidePath path) {
   for (auto& band : bands) band->filter.setGlidePath(path);
 }
 
+void ResonanceSuppressor::SetSeriesLanes(Dsp::SeriesLanes lanes) {
+  seriesLanes = Dsp::supportsSeriesLanes(lanes) ? lanes : Dsp::SeriesLanes::Two;
+}
+
 void ResonanceSuppressor::SetAveragingBins(int n) { settings.averagingBins.store(n, kRelaxed); }
 void ResonanceSuppressor::SetLowerLimit(int hz) { settings.lowerLimitHz.store(hz, kRelaxed); }
 void ResonanceSuppressor::SetUpperLimit(int hz) { settings.upperLimitHz.store(hz, kRelaxed); }

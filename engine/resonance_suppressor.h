@@ -59,6 +59,11 @@ class ResonanceSuppressor {
   // Processing side: how the band filters compute their glides (see
   // eqBand::setGlidePath); Fast unless a measurement asks for Literal.
   void SetGlidePath(Dsp::GlidePath path);
+  // Processing side: how many bands filter side by side (see
+  // eqBand::processSeries); the widest the processor runs unless a test or a
+  // measurement asks for another. A width the processor lacks gives Two.
+  void SetSeriesLanes(Dsp::SeriesLanes lanes);
+  Dsp::SeriesLanes GetSeriesLanes() const { return seriesLanes; }
 
   // Any thread; applied by Process at the start of the next block.
   void SetAveragingBins(int n);
@@ -152,6 +157,7 @@ class ResonanceSuppressor {
   double filtersQ = 4.0;
   double gainReduction = 0.5;
   bool preEqDirty = true;
+  Dsp::SeriesLanes seriesLanes = Dsp::widestSeriesLanes();
   std::vector<double> fifo;  // ring: fifoStart is the oldest sample
   std::size_t fifoStart = 0;
   std::vector<float> fftInput;                // real transform input

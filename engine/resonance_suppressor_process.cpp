@@ -180,20 +180,16 @@ void ResonanceSuppressor::AssignBands(const tl::PeakTable& found) {
     if (!updated[i]) bands[static_cast<std::size_t>(i)]->Follow(0.0);
 }
 
-// Active bands filter in series, two at a time: their recursions overlap.
+// Active bands filter in series, several at a time: their recursions overlap.
 void ResonanceSuppressor::FilterBlock(double** channelBuffers, int nFrames) {
-  eqBand* waiting = nullptr;
+  eqBand* active[kNumBands];
+  int count = 0;
   for (auto& band : bands) {
     if (!band->IsActive()) continue;
     band->filter.setGain(-band->level * band->reduction);
-    if (waiting == nullptr) {
-      waiting = &band->filter;
-      continue;
-    }
-    eqBand::processSeries(*waiting, band->filter, channelBuffers, nFrames);
-    waiting = nullptr;
+    active[count++] = &band->filter;
   }
-  if (waiting != nullptr) waiting->process(channelBuffers, nFrames);
+  eqBand::processSeries(active, count, channelBuffers, nFrames, seriesLanes);
 }
 
 void ResonanceSuppressor::PublishBands() {

@@ -185,7 +185,17 @@ struct BandShelf : RBJ::BandShelf {
   // sample. The drift is a few ulps per sample, far below 1e-9.
   class GainGlide {
    public:
+    // What the glide carries from sample to sample, for loops that keep
+    // several glides side by side in vector lanes.
+    struct Values {
+      double alpha, b1, A, inverseA, ratio, inverseRatio;
+    };
+
     GainGlide() = default;
+    explicit GainGlide(const Values& v)
+        : m_alpha(v.alpha), m_b1(v.b1), m_A(v.A), m_inverseA(v.inverseA), m_ratio(v.ratio),
+          m_inverseRatio(v.inverseRatio) {}
+    Values values() const { return {m_alpha, m_b1, m_A, m_inverseA, m_ratio, m_inverseRatio}; }
     // Moves reached[2] to the block's first sample.
     GainGlide(Params& reached, const BandShelfTerms& terms, double gainStep)
         : m_alpha(terms.alpha), m_b1(-2.0 * terms.cs) {

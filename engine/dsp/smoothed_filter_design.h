@@ -12,6 +12,7 @@
 #include "engine/dsp/filter_design.h"
 #include "engine/dsp/direct_form_ii.h"
 #include "engine/dsp/glide.h"
+#include "engine/dsp/shelf_series.h"
 
 namespace Dsp {
 
@@ -131,6 +132,68 @@ class SmoothedFilterDesign : public FilterDesign<DesignClass, Channels, StateTyp
     }
     a.endSeries(aOther, sa);
     b.endSeries(bOther, sb);
+    return true;
+  }
+
+  // Filters the two channels through count pairs in series (firsts[i] on
+  // left, seconds[i] on right), four bands side by side in the lanes of a
+  // register (see ShelfSeries); bit for bit what processPair on each pair in
+  // turn gives. Returns false, having changed nothing, unless the processor
+  // has the four lanes, count is 4, 8 or 12 and every pair is in the same
+  // transition state and glides its gain on the Fast path through the block.
+  static bool processSeriesFourLanes(SmoothedFilterDesign* const* firsts, SmoothedFilterDesign* const* seconds,
+                                     int count, int numSamples, double* left, double* right)
+    requires(Channels == 1 && std::is_same_v<StateType, DirectFormII> && requires { typename DesignClass::GainGlide; })
+  {
+    if (count <= 0 || count % 4 != 0 || count > ShelfSeries::kMaxBands || numSamples <= 0 || left == right ||
+        !supportsSeriesLanes(SeriesLanes::Four))
+      return false;
+    SeriesBand plans[ShelfSeries::kMaxBands];
+    for (int i = 0; i < count; ++i) {
+      for (int k = 0; k < i; ++k) {
+        if (firsts[k] == firsts[i] || firsts[k] == seconds[i] || seconds[k] == firsts[i] || seconds[k] == seconds[i])
+          return false;
+      }
+      if (!firsts[i]->planSeries(*seconds[i], numSamples, plans[i]) || plans[i].inTransition < numSamples ||
+          plans[i].constant)
+        return false;
+    }
+    ShelfSeries lanes;
+    lanes.count = count;
+    for (int i = 0; i < count; ++i) {
+      SeriesBand& band = plans[i];
+      firsts[i]->startSeries(*seconds[i], band);
+      const auto glide = band.gainGlide.values();
+      lanes.alpha[i] = glide.alpha;
+      lanes.b1[i] = glide.b1;
+      lanes.A[i] = glide.A;
+      lanes.inverseA[i] = glide.inverseA;
+      lanes.ratio[i] = glide.ratio;
+      lanes.inverseRatio[i] = glide.inverseRatio;
+      lanes.gain[i] = band.gain;
+      lanes.gainStep[i] = band.step[2];
+      const ChannelState* states[2] = {&band.first, &band.second};
+      for (int c = 0; c < 2; ++c) {
+        lanes.v1[c][i] = states[c]->getSection(0).getV1();
+        lanes.v2[c][i] = states[c]->getSection(0).getV2();
+        lanes.offset[c][i] = states[c]->getOffset();
+      }
+    }
+    runShelfSeriesFourLanes(lanes, numSamples, left, right);
+    for (int i = 0; i < count; ++i) {
+      SeriesBand& band = plans[i];
+      auto glide = band.gainGlide.values();
+      glide.A = lanes.A[i];
+      glide.inverseA = lanes.inverseA[i];
+      band.gainGlide = typename DesignClass::GainGlide(glide);
+      band.gain = lanes.gain[i];
+      ChannelState* states[2] = {&band.first, &band.second};
+      for (int c = 0; c < 2; ++c) {
+        states[c]->getSection(0).setState(lanes.v1[c][i], lanes.v2[c][i]);
+        states[c]->setOffset(lanes.offset[c][i]);
+      }
+      firsts[i]->endSeries(*seconds[i], band);
+    }
     return true;
   }
 

@@ -1,9 +1,11 @@
-// Two bands run in one pass over the samples must give, bit for bit, what
-// running one band after the other gives, whatever each band is doing.
+// Bands run together in one pass over the samples (two, or up to twelve side
+// by side) must give, bit for bit, what running one band after the other
+// gives, whatever each band is doing.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/eq_band.h"
@@ -136,6 +138,79 @@ TEST_P(BandSeries, MatchesOneBandAfterTheOther) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BandSeries, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<SeriesCase>& p) { return p.param.name; });
+
+// A chain of bands, as the engine runs its active ones: by pairs or up to
+// twelve side by side, against one band after the other.
+class BandChain : public testing::TestWithParam<SeriesCase> {
+ protected:
+  static constexpr int kNumBands = 21;  // twelve, eight and one left over
+
+  static void Prepare(std::vector<std::unique_ptr<eqBand>>& chain, const SeriesCase& c) {
+    for (int i = 0; i < kNumBands; ++i) {
+      chain.push_back(std::make_unique<eqBand>());
+      eqBand& band = *chain.back();
+      band.setChannels(c.channels);
+      band.setSampleRate(48000);
+      band.setGlidePath(c.path);
+      band.setType(i == 5 ? c.secondType : kRbjBandShelf);
+      band.setFreq(200 + 430 * i);
+      band.setQ(8.0);
+      band.setEnabled(true);
+    }
+    std::vector<double> scratch[2] = {std::vector<double>(2000, 0.1), std::vector<double>(2000, -0.1)};
+    double* buffers[2] = {scratch[0].data(), scratch[1].data()};
+    for (auto& band : chain) band->process(buffers, 2000);
+  }
+};
+
+TEST_P(BandChain, EveryWidthMatchesOneBandAfterTheOther) {
+  const SeriesCase& c = GetParam();
+  for (const Dsp::SeriesLanes lanes : {Dsp::SeriesLanes::Two, Dsp::SeriesLanes::Four}) {
+    if (!Dsp::supportsSeriesLanes(lanes)) continue;
+    std::vector<std::unique_ptr<eqBand>> wide, reference;
+    Prepare(wide, c);
+    Prepare(reference, c);
+    std::vector<eqBand*> widePointers, referencePointers;
+    for (int i = 0; i < kNumBands; ++i) {
+      widePointers.push_back(wide[static_cast<std::size_t>(i)].get());
+      referencePointers.push_back(reference[static_cast<std::size_t>(i)].get());
+    }
+    const int lengths[] = {512, 1, 700, 64, 1500, 3, 0, 333, 512, 100, 2000, 7, 512, 512, 1441};
+    long long t = 0;
+    int k = 0;
+    for (const int n : lengths) {
+      std::vector<double> wideBuffers[2];
+      for (int ch = 0; ch < 2; ++ch) {
+        wideBuffers[ch].assign(static_cast<std::size_t>(n) + 1, 0.0);
+        for (int i = 0; i < n; ++i) {
+          const double x = static_cast<double>(t + i);
+          wideBuffers[ch][static_cast<std::size_t>(i)] = 0.3 * std::sin(0.09 * x + ch) + 0.05 * std::cos(1.7 * x);
+        }
+      }
+      std::vector<double> referenceBuffers[2] = {wideBuffers[0], wideBuffers[1]};
+      t += n;
+      for (int i = 0; i < kNumBands; ++i) {
+        c.change(*widePointers[static_cast<std::size_t>(i)], i, k);
+        c.change(*referencePointers[static_cast<std::size_t>(i)], i, k);
+      }
+      double* w[2] = {wideBuffers[0].data(), wideBuffers[1].data()};
+      double* r[2] = {referenceBuffers[0].data(), referenceBuffers[1].data()};
+      eqBand::processSeries(widePointers.data(), kNumBands, w, n, lanes);
+      eqBand::processSeries(referencePointers.data(), kNumBands, r, n, Dsp::SeriesLanes::Scalar);
+      for (int ch = 0; ch < 2; ++ch) {
+        EXPECT_EQ(std::memcmp(wideBuffers[ch].data(), referenceBuffers[ch].data(),
+                              wideBuffers[ch].size() * sizeof(double)),
+                  0)
+            << (lanes == Dsp::SeriesLanes::Four ? "four lanes, " : "two lanes, ") << "block " << k << " of " << n
+            << " samples, channel " << ch;
+      }
+      ++k;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BandChain, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<SeriesCase>& p) { return p.param.name; });
 
 }  // namespace

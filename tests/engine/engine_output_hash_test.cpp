@@ -1,12 +1,15 @@
 // The whole engine's output, bit for bit: a hash of every output sample of
-// fixed-seed runs. Faster code paths must leave these unchanged; a change of
-// the arithmetic shows here first. The values hold for glibc's libm (pow,
-// sinh and log feed the band designs).
+// fixed-seed runs, the same for every width of the band loop. Faster code
+// paths must leave these unchanged; a change of the arithmetic shows here
+// first. The values hold for glibc's libm (pow, sinh and log feed the band
+// designs).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/resonance_suppressor.h"
@@ -49,8 +52,9 @@ class Fnv1a {
   std::uint64_t hash_ = 0xCBF29CE484222325ull;
 };
 
-std::uint64_t RunEngine(const HashCase& c) {
+std::uint64_t RunEngine(const HashCase& c, Dsp::SeriesLanes lanes) {
   ResonanceSuppressor engine;
+  engine.SetSeriesLanes(lanes);
   engine.SetFftSize(8192);
   engine.SetSampleRate(c.sampleRate);
   engine.SetChannels(c.channels);
@@ -94,18 +98,33 @@ std::uint64_t RunEngine(const HashCase& c) {
   return hash.Value();
 }
 
-class EngineOutputHash : public testing::TestWithParam<HashCase> {};
+const char* LanesName(Dsp::SeriesLanes lanes) {
+  switch (lanes) {
+    case Dsp::SeriesLanes::Scalar: return "Scalar";
+    case Dsp::SeriesLanes::Two: return "Two";
+    case Dsp::SeriesLanes::Four: return "Four";
+  }
+  return "?";
+}
+
+class EngineOutputHash : public testing::TestWithParam<std::tuple<HashCase, Dsp::SeriesLanes>> {};
 
 TEST_P(EngineOutputHash, MatchesTheRecordedRun) {
 #if !defined(__GLIBC__)
   GTEST_SKIP() << "the recorded hashes come from glibc's libm";
 #endif
-  const HashCase& c = GetParam();
-  const std::uint64_t hash = RunEngine(c);
+  const auto& [c, lanes] = GetParam();
+  if (!Dsp::supportsSeriesLanes(lanes)) GTEST_SKIP() << "the processor lacks these lanes";
+  const std::uint64_t hash = RunEngine(c, lanes);
   EXPECT_EQ(hash, c.hash) << std::hex << "0x" << hash;
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, EngineOutputHash, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<HashCase>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Runs, EngineOutputHash,
+                         testing::Combine(testing::ValuesIn(kCases),
+                                          testing::Values(Dsp::SeriesLanes::Scalar, Dsp::SeriesLanes::Two,
+                                                          Dsp::SeriesLanes::Four)),
+                         [](const testing::TestParamInfo<std::tuple<HashCase, Dsp::SeriesLanes>>& p) {
+                           return std::string(std::get<0>(p.param).name) + LanesName(std::get<1>(p.param));
+                         });
 
 }  // namespace

@@ -4,6 +4,7 @@
 // ns per channel and sample.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -88,6 +89,58 @@ void BM_BandShelfGlidePair(benchmark::State& state, Dsp::GlidePath path) {
 }
 BENCHMARK_CAPTURE(BM_BandShelfGlidePair, exact, Dsp::GlidePath::Exact)->Arg(512)->Arg(64);
 BENCHMARK_CAPTURE(BM_BandShelfGlidePair, fast, Dsp::GlidePath::Fast)->Arg(512)->Arg(64);
+
+// Several bands in series, every one gliding, as the engine's active bands
+// run: by pairs (two lanes: both channels of a band in one register) or four
+// bands side by side (four lanes). ns per band, channel and sample.
+void BM_BandShelfSeries(benchmark::State& state, Dsp::SeriesLanes lanes) {
+  const int numBands = static_cast<int>(state.range(0));
+  const int block = 512;
+  if (!Dsp::supportsSeriesLanes(lanes)) {
+    state.SkipWithError("the processor lacks these lanes");
+    return;
+  }
+  std::vector<BandShelfFilter> firsts(static_cast<std::size_t>(numBands), BandShelfFilter(kTransition));
+  std::vector<BandShelfFilter> seconds = firsts;
+  std::vector<BandShelfFilter*> firstPointers, secondPointers;
+  for (int i = 0; i < numBands; ++i) {
+    setUp(firsts[static_cast<std::size_t>(i)]);
+    setUp(seconds[static_cast<std::size_t>(i)]);
+    firstPointers.push_back(&firsts[static_cast<std::size_t>(i)]);
+    secondPointers.push_back(&seconds[static_cast<std::size_t>(i)]);
+  }
+  std::vector<double> l = noise(block, 1);
+  std::vector<double> r = noise(block, 2);
+  std::int64_t blockIndex = 0;
+  for (auto _ : state) {
+    ++blockIndex;
+    for (int i = 0; i < numBands; ++i) {
+      // Never the set-up's gain: every band glides in every block.
+      const double gain = gainForBlock(blockIndex + i) - 0.25;
+      firstPointers[static_cast<std::size_t>(i)]->setParamById(Dsp::idGain, gain);
+      secondPointers[static_cast<std::size_t>(i)]->setParamById(Dsp::idGain, gain);
+    }
+    if (lanes == Dsp::SeriesLanes::Four) {
+      for (int i = 0; i < numBands; i += 8) {
+        const int take = std::min(8, numBands - i);
+        BandShelfFilter::processSeriesFourLanes(firstPointers.data() + i, secondPointers.data() + i, take, block,
+                                                l.data(), r.data());
+      }
+    } else {
+      for (int i = 0; i + 1 < numBands; i += 2) {
+        BandShelfFilter::processSeries(*firstPointers[static_cast<std::size_t>(i)],
+                                       *secondPointers[static_cast<std::size_t>(i)],
+                                       *firstPointers[static_cast<std::size_t>(i + 1)],
+                                       *secondPointers[static_cast<std::size_t>(i + 1)], block, l.data(), r.data());
+      }
+    }
+    benchmark::DoNotOptimize(l.data());
+    benchmark::DoNotOptimize(r.data());
+  }
+  reportPerSample(state, 2 * block * numBands);
+}
+BENCHMARK_CAPTURE(BM_BandShelfSeries, two, Dsp::SeriesLanes::Two)->Arg(4)->Arg(8)->Arg(24);
+BENCHMARK_CAPTURE(BM_BandShelfSeries, four, Dsp::SeriesLanes::Four)->Arg(4)->Arg(8)->Arg(24);
 
 // No glide: the biquad step alone.
 void BM_BandShelfSteady(benchmark::State& state) {

@@ -75,7 +75,7 @@ class eqBand final {
   static void processSeries(eqBand& first, eqBand& second, double** channelBuffers, int nFrames);
   // Filters through count bands in order, bit for bit as their process calls
   // one after the other: Scalar makes exactly those calls, Two runs the bands
-  // by pairs (processSeries), Four up to twelve at a time side by side where
+  // by pairs (processSeries), Four up to eight at a time side by side where
   // they glide alike and the processor has the lanes, else by pairs.
   static void processSeries(eqBand* const* bands, int count, double** channelBuffers, int nFrames,
                             Dsp::SeriesLanes lanes);

@@ -4,6 +4,10 @@
 #include <cstring>
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define DSP_FOUR_LANES 1
 #else
 #define DSP_FOUR_LANES 0
@@ -134,12 +138,16 @@ void run(ShelfSeries& s, int n, double* left, double* right) {
   double* const y[2] = {left, right};
 
   // Band k's input: band k - 1's output of the last step; band 0 takes the
-  // new sample (0 past the end, where band 0 no longer counts).
+  // new sample (0 past the end, where band 0 no longer counts). Each group's
+  // outputs turn one lane up; lane 0 then takes the last lane of the group
+  // before, or the sample.
   Lanes in[numGroups][2];
   const auto takeInputs = [&](int t) {
     for (int c = 0; c < 2; ++c) {
-      in[0][c] = __builtin_shuffle(g[0].out[c], splat(t < n ? y[c][t] : 0.0), Indices{4, 0, 1, 2});
-      for (int i = 1; i < numGroups; ++i) in[i][c] = __builtin_shuffle(g[i].out[c], g[i - 1].out[c], Indices{7, 0, 1, 2});
+      Lanes turned[numGroups];
+      for (int i = 0; i < numGroups; ++i) turned[i] = _mm256_permute4x64_pd(g[i].out[c], 0x93);  // 3, 0, 1, 2
+      in[0][c] = _mm256_blend_pd(turned[0], splat(t < n ? y[c][t] : 0.0), 1);
+      for (int i = 1; i < numGroups; ++i) in[i][c] = _mm256_blend_pd(turned[i], turned[i - 1], 1);
     }
   };
   // The last band's sample of step t.
@@ -181,7 +189,6 @@ void runShelfSeriesFourLanes(ShelfSeries& bands, int numSamples, double* left, d
   switch (bands.count) {
     case 4: run<1>(bands, numSamples, left, right); break;
     case 8: run<2>(bands, numSamples, left, right); break;
-    case 12: run<3>(bands, numSamples, left, right); break;
     default: break;
   }
 }

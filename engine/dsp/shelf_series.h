@@ -22,8 +22,8 @@ SeriesLanes widestSeriesLanes();
 
 // The bands of one pass, in series order.
 struct ShelfSeries {
-  static constexpr int kMaxBands = 12;
-  int count = 0;  // 4, 8 or 12
+  static constexpr int kMaxBands = 8;
+  int count = 0;  // 4 or 8
   // Each band's gain glide: GainGlide::Values, the gain reached and its step.
   double alpha[kMaxBands] = {};
   double b1[kMaxBands] = {};

@@ -139,7 +139,7 @@ class SmoothedFilterDesign : public FilterDesign<DesignClass, Channels, StateTyp
   // left, seconds[i] on right), four bands side by side in the lanes of a
   // register (see ShelfSeries); bit for bit what processPair on each pair in
   // turn gives. Returns false, having changed nothing, unless the processor
-  // has the four lanes, count is 4, 8 or 12 and every pair is in the same
+  // has the four lanes, count is 4 or 8 and every pair is in the same
   // transition state and glides its gain on the Fast path through the block.
   static bool processSeriesFourLanes(SmoothedFilterDesign* const* firsts, SmoothedFilterDesign* const* seconds,
                                      int count, int numSamples, double* left, double* right)

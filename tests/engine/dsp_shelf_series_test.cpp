@@ -122,11 +122,11 @@ TEST_P(ShelfSeriesFourLanes, RefusesBlocksWhereABandDoesNotGlideThroughout) {
   run.ExpectSameAsReference("gliding again");
 }
 
-INSTANTIATE_TEST_SUITE_P(Bands, ShelfSeriesFourLanes, testing::Values(4, 8, 12));
+INSTANTIATE_TEST_SUITE_P(Bands, ShelfSeriesFourLanes, testing::Values(4, 8));
 
 TEST(ShelfSeriesFourLanes, TakesOnlyWholeRegistersOfBands) {
   if (!supportsSeriesLanes(SeriesLanes::Four)) GTEST_SKIP() << "no four-lane loop on this processor";
-  for (const int numBands : {1, 2, 3, 5, 13}) {
+  for (const int numBands : {1, 2, 3, 5, 12}) {
     ShelfSeriesRun run(numBands);
     EXPECT_FALSE(run.Block(0, 512, 0)) << numBands;
     run.ExpectSameAsReference("refused");

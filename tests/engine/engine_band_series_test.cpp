@@ -1,4 +1,4 @@
-// Bands run together in one pass over the samples (two, or up to twelve side
+// Bands run together in one pass over the samples (two, or up to eight side
 // by side) must give, bit for bit, what running one band after the other
 // gives, whatever each band is doing.
 #include <gtest/gtest.h>
@@ -141,10 +141,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, BandSeries, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<SeriesCase>& p) { return p.param.name; });
 
 // A chain of bands, as the engine runs its active ones: by pairs or up to
-// twelve side by side, against one band after the other.
+// eight side by side, against one band after the other.
 class BandChain : public testing::TestWithParam<SeriesCase> {
  protected:
-  static constexpr int kNumBands = 21;  // twelve, eight and one left over
+  static constexpr int kNumBands = 21;  // eight, eight, four and one left over
 
   static void Prepare(std::vector<std::unique_ptr<eqBand>>& chain, const SeriesCase& c) {
     for (int i = 0; i < kNumBands; ++i) {

@@ -1,5 +1,6 @@
-// The analysis transform: our real FFT against the KissFFT real transform it
-// replaced, on the same noise, for the analysis size and a smaller one.
+// The analysis transform: our real FFT (eight lanes where the processor has
+// AVX2, and four) against the KissFFT real transform it replaced, on the same
+// noise, for the analysis size and a smaller one.
 #include <benchmark/benchmark.h>
 #include <kissfft/kiss_fftr.h>
 
@@ -21,12 +22,17 @@ std::vector<float> Noise(int n) {
   return x;
 }
 
-void BM_RealFftOwn(benchmark::State& state) {
+void BM_RealFftOwn(benchmark::State& state, bool eightLanes) {
+  if (eightLanes && !tl::RealFft::SupportsEightLanes()) {
+    state.SkipWithError("no AVX2 on this processor");
+    return;
+  }
   const int n = static_cast<int>(state.range(0));
   const std::vector<float> x = Noise(n);
   std::vector<std::complex<float>> out(static_cast<std::size_t>(n / 2 + 1));
   tl::RealFft fft;
   fft.Prepare(n);
+  fft.UseEightLanes(eightLanes);
   for (auto _ : state) {
     fft.Forward(x.data(), out.data());
     benchmark::DoNotOptimize(out.data());
@@ -47,7 +53,8 @@ void BM_RealFftKiss(benchmark::State& state) {
   kiss_fft_free(cfg);
 }
 
-BENCHMARK(BM_RealFftOwn)->Arg(8192)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RealFftOwn, eight_lanes, true)->Arg(8192)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RealFftOwn, four_lanes, false)->Arg(8192)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RealFftKiss)->Arg(8192)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,9 +7,30 @@
 #pragma once
 
 #include <complex>
+#include <cstddef>
 #include <vector>
 
 namespace tl {
+
+// One radix-4 pass over the split halves.
+struct RealFftPass {
+  int n;                 // length of the sub-transforms this pass splits
+  int s;                 // number of interleaved sub-transforms (stride)
+  std::size_t twiddles;  // offset of its six twiddle rows
+};
+
+// What the passes read of a prepared RealFft.
+struct RealFftPlan {
+  const RealFftPass* passes;
+  int numPasses;
+  const float* twiddles;
+  int half;
+  bool finalRadix2;
+};
+
+// The passes eight lanes wide where the stride allows (AVX2; only where
+// RealFft::SupportsEightLanes()). Returns which buffer pair holds the result.
+int RunPassesEightLanes(const RealFftPlan& plan, float* const* re, float* const* im);
 
 class RealFft {
  public:
@@ -26,16 +47,17 @@ class RealFft {
   // object's work buffers: one call at a time per object. Never allocates.
   void Forward(const float* in, std::complex<float>* out);
 
- private:
-  struct Stage {
-    int n;  // length of the sub-transforms this stage splits
-    int s;  // number of interleaved sub-transforms (stride)
-    std::size_t twiddles;  // offset of its six twiddle rows in twiddles_
-  };
+  // The passes run eight lanes wide where the processor has AVX2 (the
+  // default there), four wide everywhere; both give the same bits.
+  static bool SupportsEightLanes();
+  void UseEightLanes(bool on) { eightLanes_ = on && SupportsEightLanes(); }
+  bool UsesEightLanes() const { return eightLanes_; }
 
+ private:
   int size_ = 0;
   int half_ = 0;  // complex points
-  std::vector<Stage> stages_;
+  bool eightLanes_ = SupportsEightLanes();
+  std::vector<RealFftPass> stages_;
   bool finalRadix2_ = false;
   std::vector<float> twiddles_;
   std::vector<float> cos_;  // e^(-2 pi i k / N) = cos_[k] - i sin_[k], k < N/2

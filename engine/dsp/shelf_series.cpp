@@ -1,6 +1,7 @@
 #include "engine/dsp/shelf_series.h"
 
-#include <algorithm>
+#include "engine/dsp/cpu_features.h"
+
 #include <cstring>
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -15,15 +16,7 @@
 
 namespace Dsp {
 
-bool supportsSeriesLanes(SeriesLanes lanes) {
-  if (lanes != SeriesLanes::Four) return true;
-#if DSP_FOUR_LANES
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
-}
+bool supportsSeriesLanes(SeriesLanes lanes) { return lanes != SeriesLanes::Four || (DSP_FOUR_LANES && hasAvx2()); }
 
 SeriesLanes widestSeriesLanes() {
   return supportsSeriesLanes(SeriesLanes::Four) ? SeriesLanes::Four : SeriesLanes::Two;
@@ -171,7 +164,7 @@ void run(ShelfSeries& s, int n, double* left, double* right) {
   // Every band is on its samples 1 to n - 1 from step kBands to step n - 1.
   const int steps = n + kBands - 1;
   int t = 0;
-  for (; t < std::min(kBands, steps); ++t) maskedStep(t);
+  for (; t < (kBands < steps ? kBands : steps); ++t) maskedStep(t);
   for (; t < n; ++t) {
     takeInputs(t);
     for (int i = 0; i < numGroups; ++i) step<false>(g[i], in[i], Indices{}, Indices{});

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -97,10 +98,28 @@ TEST_P(RealFftTest, MatchesDirectDftAndTheComplexTransform) {
   EXPECT_EQ(ours[bins - 1].imag(), 0.0f);
 }
 
+// The AVX2 passes against the four-lane passes every x86-64 runs.
+TEST_P(RealFftTest, EightLanesGiveTheBitsOfFourLanes) {
+  if (!tl::RealFft::SupportsEightLanes()) GTEST_SKIP() << "no AVX2 on this processor";
+  const auto [n, signal] = GetParam();
+  const std::vector<float> x = MakeInput(n, signal);
+  const std::size_t bins = static_cast<std::size_t>(n / 2 + 1);
+  std::vector<std::complex<float>> out[2];
+  for (int wide = 0; wide < 2; ++wide) {
+    tl::RealFft fft;
+    fft.Prepare(n);
+    fft.UseEightLanes(wide == 1);
+    ASSERT_EQ(fft.UsesEightLanes(), wide == 1);
+    out[wide].assign(bins, {-1.0f, -1.0f});
+    fft.Forward(x.data(), out[wide].data());
+  }
+  EXPECT_EQ(std::memcmp(out[0].data(), out[1].data(), bins * sizeof(std::complex<float>)), 0) << "n " << n;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     PowersOfTwo, RealFftTest,
     ::testing::Values(Case{64, Signal::kNoise}, Case{128, Signal::kSines}, Case{256, Signal::kNoise},
-                      Case{512, Signal::kImpulse}, Case{1024, Signal::kSines}, Case{2048, Signal::kNoise},
+                      Case{512, Signal::kImpulse}, Case{1024, Signal::kSines}, Case{4096, Signal::kNoise}, Case{2048, Signal::kNoise},
                       Case{8192, Signal::kNoise}, Case{8192, Signal::kSines}, Case{8192, Signal::kImpulse},
                       Case{16384, Signal::kSines}));
 

@@ -1,0 +1,10 @@
+// What the processor offers beyond the baseline the build targets, for the
+// loops that pick a wider path at run time.
+#pragma once
+
+namespace Dsp {
+
+// AVX2, with the operating system saving the wide registers.
+bool hasAvx2();
+
+}  // namespace Dsp

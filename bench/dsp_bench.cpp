@@ -92,7 +92,8 @@ BENCHMARK_CAPTURE(BM_BandShelfGlidePair, fast, Dsp::GlidePath::Fast)->Arg(512)->
 
 // Several bands in series, every one gliding, as the engine's active bands
 // run: by pairs (two lanes: both channels of a band in one register) or four
-// bands side by side (four lanes). ns per band, channel and sample.
+// or eight bands side by side in one or two registers. ns per band, channel
+// and sample.
 void BM_BandShelfSeries(benchmark::State& state, Dsp::SeriesLanes lanes) {
   const int numBands = static_cast<int>(state.range(0));
   const int block = 512;
@@ -120,11 +121,12 @@ void BM_BandShelfSeries(benchmark::State& state, Dsp::SeriesLanes lanes) {
       firstPointers[static_cast<std::size_t>(i)]->setParamById(Dsp::idGain, gain);
       secondPointers[static_cast<std::size_t>(i)]->setParamById(Dsp::idGain, gain);
     }
-    if (lanes == Dsp::SeriesLanes::Four) {
-      for (int i = 0; i < numBands; i += 8) {
-        const int take = std::min(8, numBands - i);
-        BandShelfFilter::processSeriesFourLanes(firstPointers.data() + i, secondPointers.data() + i, take, block,
-                                                l.data(), r.data());
+    if (Dsp::seriesWidth(lanes) >= 4) {
+      const int perPass = 2 * Dsp::seriesWidth(lanes);
+      for (int i = 0; i < numBands; i += perPass) {
+        const int take = std::min(perPass, numBands - i);
+        BandShelfFilter::processSeriesSideBySide(lanes, firstPointers.data() + i, secondPointers.data() + i, take,
+                                                 block, l.data(), r.data());
       }
     } else {
       for (int i = 0; i + 1 < numBands; i += 2) {
@@ -141,6 +143,7 @@ void BM_BandShelfSeries(benchmark::State& state, Dsp::SeriesLanes lanes) {
 }
 BENCHMARK_CAPTURE(BM_BandShelfSeries, two, Dsp::SeriesLanes::Two)->Arg(4)->Arg(8)->Arg(24);
 BENCHMARK_CAPTURE(BM_BandShelfSeries, four, Dsp::SeriesLanes::Four)->Arg(4)->Arg(8)->Arg(24);
+BENCHMARK_CAPTURE(BM_BandShelfSeries, eight, Dsp::SeriesLanes::Eight)->Arg(8)->Arg(16)->Arg(48);
 
 // No glide: the biquad step alone.
 void BM_BandShelfSteady(benchmark::State& state) {

@@ -104,12 +104,15 @@ void BM_EngineProcess(benchmark::State& state, Settings settings) {
 constexpr auto kFast = Dsp::GlidePath::Fast;
 constexpr auto kLiteral = Dsp::GlidePath::Literal;
 // The band loop's widths side by side: "fast" runs the widest the processor
-// has, "two" two bands per pass, "scalar" one band after the other.
+// has, "four" at most four bands to a register, "two" two bands per pass,
+// "scalar" one band after the other.
+constexpr auto kFour = Dsp::SeriesLanes::Four;
 constexpr auto kTwo = Dsp::SeriesLanes::Two;
 constexpr auto kScalar = Dsp::SeriesLanes::Scalar;
 // No band may cut: what the FIFO, the analysis and the assignment cost alone.
 BENCHMARK_CAPTURE(BM_EngineProcess, analysis_only, Settings{0, 30, kFast})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EngineProcess, defaults_fast, Settings{20, 30, kFast})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EngineProcess, defaults_four, Settings{20, 30, kFast, kFour})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EngineProcess, defaults_two, Settings{20, 30, kFast, kTwo})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EngineProcess, defaults_scalar, Settings{20, 30, kFast, kScalar})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EngineProcess, defaults_literal, Settings{20, 30, kLiteral})->Unit(benchmark::kMicrosecond);
@@ -117,6 +120,8 @@ BENCHMARK_CAPTURE(BM_EngineProcess, filters50_fast, Settings{50, 30, kFast})->Un
 BENCHMARK_CAPTURE(BM_EngineProcess, filters50_literal, Settings{50, 30, kLiteral})->Unit(benchmark::kMicrosecond);
 // Enough resonances to keep all 50 bands busy.
 BENCHMARK_CAPTURE(BM_EngineProcess, filters50_sines60_fast, Settings{50, 60, kFast})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EngineProcess, filters50_sines60_four, Settings{50, 60, kFast, kFour})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EngineProcess, filters50_sines60_two, Settings{50, 60, kFast, kTwo})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EngineProcess, filters50_sines60_literal, Settings{50, 60, kLiteral})

@@ -227,11 +227,14 @@ void eqBand::processSeries(eqBand* const* bands, int count, double** channelBuff
   const auto glidesAlike = [](const eqBand& band) {
     return band.channels == 2 && band.type == kRbjBandShelf && band.glidePath == Dsp::GlidePath::Fast;
   };
+  // The widest registers the bands fill, then pairs, then one band.
   int i = 0;
   while (i < count) {
     const int left = count - i;
-    if (lanes == Dsp::SeriesLanes::Four && left >= 4) {
-      const int take = std::min(left / 4 * 4, Dsp::ShelfSeries::kMaxBands);
+    for (const Dsp::SeriesLanes wide : {Dsp::SeriesLanes::Eight, Dsp::SeriesLanes::Four}) {
+      const int width = Dsp::seriesWidth(wide);
+      if (Dsp::seriesWidth(lanes) < width || left < width || !Dsp::supportsSeriesLanes(wide)) continue;
+      const int take = left >= 2 * width ? 2 * width : width;
       BandShelfFilter* firsts[Dsp::ShelfSeries::kMaxBands];
       BandShelfFilter* seconds[Dsp::ShelfSeries::kMaxBands];
       bool alike = true;
@@ -241,12 +244,13 @@ void eqBand::processSeries(eqBand* const* bands, int count, double** channelBuff
         firsts[k] = static_cast<BandShelfFilter*>(band.filters[kRbjBandShelf][0].get());
         seconds[k] = static_cast<BandShelfFilter*>(band.filters[kRbjBandShelf][1].get());
       }
-      if (alike && BandShelfFilter::processSeriesFourLanes(firsts, seconds, take, nFrames, channelBuffers[0],
-                                                           channelBuffers[1])) {
+      if (alike && BandShelfFilter::processSeriesSideBySide(wide, firsts, seconds, take, nFrames, channelBuffers[0],
+                                                            channelBuffers[1])) {
         i += take;
-        continue;
+        break;
       }
     }
+    if (i + left != count) continue;  // a register's worth went
     if (lanes != Dsp::SeriesLanes::Scalar && left >= 2) {
       processSeries(*bands[i], *bands[i + 1], channelBuffers, nFrames);
       i += 2;

@@ -75,8 +75,9 @@ class eqBand final {
   static void processSeries(eqBand& first, eqBand& second, double** channelBuffers, int nFrames);
   // Filters through count bands in order, bit for bit as their process calls
   // one after the other: Scalar makes exactly those calls, Two runs the bands
-  // by pairs (processSeries), Four up to eight at a time side by side where
-  // they glide alike and the processor has the lanes, else by pairs.
+  // by pairs (processSeries), Four and Eight run one or two registers' worth
+  // of four or eight bands side by side where they glide alike and the
+  // processor has the lanes, and the rest by pairs.
   static void processSeries(eqBand* const* bands, int count, double** channelBuffers, int nFrames,
                             Dsp::SeriesLanes lanes);
   // Linear magnitude of the target response at hz; 1.0 when not enabled.

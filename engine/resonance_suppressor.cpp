@@ -89,7 +89,7 @@ void ResonanceSuppressor::SetGlidePath(Dsp::GlidePath path) {
 }
 
 void ResonanceSuppressor::SetSeriesLanes(Dsp::SeriesLanes lanes) {
-  seriesLanes = Dsp::supportsSeriesLanes(lanes) ? lanes : Dsp::SeriesLanes::Two;
+  seriesLanes = Dsp::supportsSeriesLanes(lanes) ? lanes : Dsp::widestSeriesLanes();
 }
 
 void ResonanceSuppressor::SetAveragingBins(int n) { settings.averagingBins.store(n, kRelaxed); }

@@ -61,7 +61,8 @@ class ResonanceSuppressor {
   void SetGlidePath(Dsp::GlidePath path);
   // Processing side: how many bands filter side by side (see
   // eqBand::processSeries); the widest the processor runs unless a test or a
-  // measurement asks for another. A width the processor lacks gives Two.
+  // measurement asks for another. A width the processor lacks gives the
+  // widest it has.
   void SetSeriesLanes(Dsp::SeriesLanes lanes);
   Dsp::SeriesLanes GetSeriesLanes() const { return seriesLanes; }
 

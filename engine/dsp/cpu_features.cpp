@@ -11,4 +11,13 @@ bool hasAvx2() {
 #endif
 }
 
+bool hasAvx512() {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f");
+#else
+  return false;
+#endif
+}
+
 }  // namespace Dsp

@@ -6,5 +6,7 @@ namespace Dsp {
 
 // AVX2, with the operating system saving the wide registers.
 bool hasAvx2();
+// AVX-512 Foundation, with the operating system saving the wide registers.
+bool hasAvx512();
 
 }  // namespace Dsp

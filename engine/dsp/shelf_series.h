@@ -1,5 +1,5 @@
 // Band shelves in series over a stereo block while their gains glide, four
-// bands side by side in the lanes of one register per channel.
+// or eight bands side by side in the lanes of one register per channel.
 //
 // The bands are pipelined one sample apart: at step t, band k filters sample
 // t - k, so its input is what band k - 1 gave one step earlier, and the
@@ -13,8 +13,14 @@ namespace Dsp {
 
 // Widths of the series loop. Scalar: one band after the other, the reference.
 // Two: two bands per pass, both channels of a band in one register (SSE2,
-// every x86-64). Four: the loop above (AVX2, where the processor has it).
-enum class SeriesLanes { Scalar, Two, Four };
+// every x86-64). Four and Eight: the loop above, with AVX2 and AVX-512 where
+// the processor has them.
+enum class SeriesLanes { Scalar, Two, Four, Eight };
+
+// Bands in one register of the width (1 for Scalar, 2 for Two).
+constexpr int seriesWidth(SeriesLanes lanes) {
+  return lanes == SeriesLanes::Eight ? 8 : lanes == SeriesLanes::Four ? 4 : lanes == SeriesLanes::Two ? 2 : 1;
+}
 
 bool supportsSeriesLanes(SeriesLanes lanes);
 // The widest the processor runs: the default.
@@ -22,8 +28,8 @@ SeriesLanes widestSeriesLanes();
 
 // The bands of one pass, in series order.
 struct ShelfSeries {
-  static constexpr int kMaxBands = 8;
-  int count = 0;  // 4 or 8
+  static constexpr int kMaxBands = 16;
+  int count = 0;  // one or two registers' worth
   // Each band's gain glide: GainGlide::Values, the gain reached and its step.
   double alpha[kMaxBands] = {};
   double b1[kMaxBands] = {};
@@ -39,10 +45,12 @@ struct ShelfSeries {
   double offset[2][kMaxBands] = {};
 };
 
-// Filters numSamples samples of left and right in place through the bands,
+// Filter numSamples samples of left and right in place through the bands,
 // each gliding (advancing its gain before every sample but the first) through
-// the whole block, and leaves the glides and states where the block ends.
-// Only where supportsSeriesLanes(SeriesLanes::Four).
+// the whole block, and leave the glides and states where the block ends.
+// Four lanes take 4 or 8 bands, eight lanes 8 or 16; only where
+// supportsSeriesLanes says so.
 void runShelfSeriesFourLanes(ShelfSeries& bands, int numSamples, double* left, double* right);
+void runShelfSeriesEightLanes(ShelfSeries& bands, int numSamples, double* left, double* right);
 
 }  // namespace Dsp

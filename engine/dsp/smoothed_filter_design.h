@@ -136,17 +136,20 @@ class SmoothedFilterDesign : public FilterDesign<DesignClass, Channels, StateTyp
   }
 
   // Filters the two channels through count pairs in series (firsts[i] on
-  // left, seconds[i] on right), four bands side by side in the lanes of a
-  // register (see ShelfSeries); bit for bit what processPair on each pair in
-  // turn gives. Returns false, having changed nothing, unless the processor
-  // has the four lanes, count is 4 or 8 and every pair is in the same
-  // transition state and glides its gain on the Fast path through the block.
-  static bool processSeriesFourLanes(SmoothedFilterDesign* const* firsts, SmoothedFilterDesign* const* seconds,
-                                     int count, int numSamples, double* left, double* right)
+  // left, seconds[i] on right), four or eight bands side by side in the lanes
+  // of a register (see ShelfSeries); bit for bit what processPair on each
+  // pair in turn gives. Returns false, having changed nothing, unless the
+  // processor has the lanes, count fills one or two registers and every pair
+  // is in the same transition state and glides its gain on the Fast path
+  // through the block.
+  static bool processSeriesSideBySide(SeriesLanes width, SmoothedFilterDesign* const* firsts,
+                                      SmoothedFilterDesign* const* seconds, int count, int numSamples, double* left,
+                                      double* right)
     requires(Channels == 1 && std::is_same_v<StateType, DirectFormII> && requires { typename DesignClass::GainGlide; })
   {
-    if (count <= 0 || count % 4 != 0 || count > ShelfSeries::kMaxBands || numSamples <= 0 || left == right ||
-        !supportsSeriesLanes(SeriesLanes::Four))
+    const int lanesPerRegister = seriesWidth(width);
+    if (lanesPerRegister < 4 || (count != lanesPerRegister && count != 2 * lanesPerRegister) || numSamples <= 0 ||
+        left == right || !supportsSeriesLanes(width))
       return false;
     SeriesBand plans[ShelfSeries::kMaxBands];
     for (int i = 0; i < count; ++i) {
@@ -179,7 +182,10 @@ class SmoothedFilterDesign : public FilterDesign<DesignClass, Channels, StateTyp
         lanes.offset[c][i] = states[c]->getOffset();
       }
     }
-    runShelfSeriesFourLanes(lanes, numSamples, left, right);
+    if (width == SeriesLanes::Eight)
+      runShelfSeriesEightLanes(lanes, numSamples, left, right);
+    else
+      runShelfSeriesFourLanes(lanes, numSamples, left, right);
     for (int i = 0; i < count; ++i) {
       SeriesBand& band = plans[i];
       auto glide = band.gainGlide.values();

@@ -1,11 +1,12 @@
-// Band shelves four to a register, pipelined one sample apart, against the
-// scalar reference: each object processing its own channel, one band after
+// Band shelves four or eight to a register, pipelined one sample apart,
+// against the scalar reference: each object processing its own channel, one band after
 // the other. Bit for bit, for every block length, including blocks shorter
 // than the pipeline.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/dsp/direct_form_ii.h"
@@ -34,7 +35,7 @@ Params bandShelfParams(int band, double gain) {
 // lanes and in the reference.
 class ShelfSeriesRun {
  public:
-  explicit ShelfSeriesRun(int numBands) {
+  ShelfSeriesRun(SeriesLanes width, int numBands) : width_(width) {
     for (int i = 0; i < numBands; ++i) {
       for (auto* set : {&lanesLeft_, &lanesRight_, &soloLeft_, &soloRight_}) {
         set->push_back(std::make_unique<BandShelfFilter>(kTransition));
@@ -61,8 +62,8 @@ class ShelfSeriesRun {
       firsts.push_back(lanesLeft_[i].get());
       seconds.push_back(lanesRight_[i].get());
     }
-    const bool took = BandShelfFilter::processSeriesFourLanes(firsts.data(), seconds.data(), numBands, length,
-                                                               laneOut_[0].data(), laneOut_[1].data());
+    const bool took = BandShelfFilter::processSeriesSideBySide(width_, firsts.data(), seconds.data(), numBands, length,
+                                                                laneOut_[0].data(), laneOut_[1].data());
     for (int i = 0; i < numBands; ++i) {
       if (!took) processPair(*lanesLeft_[i], *lanesRight_[i], length, laneOut_[0].data(), laneOut_[1].data());
       double* l = soloOut_[0].data();
@@ -86,21 +87,27 @@ class ShelfSeriesRun {
   }
 
  private:
+  SeriesLanes width_;
   std::vector<std::unique_ptr<BandShelfFilter>> lanesLeft_, lanesRight_, soloLeft_, soloRight_;
   std::vector<double> laneOut_[2], soloOut_[2];
 };
 
-class ShelfSeriesFourLanes : public testing::TestWithParam<int> {
+struct SideBySideCase {
+  SeriesLanes width;
+  int numBands;
+};
+
+class ShelfSeriesSideBySide : public testing::TestWithParam<SideBySideCase> {
  protected:
   void SetUp() override {
-    if (!supportsSeriesLanes(SeriesLanes::Four)) GTEST_SKIP() << "no four-lane loop on this processor";
+    if (!supportsSeriesLanes(GetParam().width)) GTEST_SKIP() << "the processor lacks these lanes";
   }
 };
 
-TEST_P(ShelfSeriesFourLanes, MatchesEachObjectOnItsOwnChannelBandAfterBand) {
-  ShelfSeriesRun run(GetParam());
+TEST_P(ShelfSeriesSideBySide, MatchesEachObjectOnItsOwnChannelBandAfterBand) {
+  ShelfSeriesRun run(GetParam().width, GetParam().numBands);
   // Shorter than the pipeline, about as long, and up to the whole glide.
-  const int lengths[] = {512, 1, 3, 4, 7, 8, 11, 12, 13, 64, 700, 5, 1323, 512, 2};
+  const int lengths[] = {512, 1, 3, 4, 7, 8, 11, 12, 13, 15, 16, 17, 64, 700, 5, 1323, 512, 2};
   int k = 0;
   for (const int length : lengths) {
     EXPECT_TRUE(run.Block(k, length, k)) << "block " << k << " of " << length;
@@ -110,9 +117,9 @@ TEST_P(ShelfSeriesFourLanes, MatchesEachObjectOnItsOwnChannelBandAfterBand) {
 }
 
 // Where a band would stop gliding within the block, or not glide at all, the
-// four lanes refuse, change nothing, and the pairs take the block.
-TEST_P(ShelfSeriesFourLanes, RefusesBlocksWhereABandDoesNotGlideThroughout) {
-  ShelfSeriesRun run(GetParam());
+// lanes refuse, change nothing, and the pairs take the block.
+TEST_P(ShelfSeriesSideBySide, RefusesBlocksWhereABandDoesNotGlideThroughout) {
+  ShelfSeriesRun run(GetParam().width, GetParam().numBands);
   EXPECT_TRUE(run.Block(0, 512, 0));
   EXPECT_FALSE(run.Block(1, kTransition + 1, 1));  // every glide ends inside the block
   run.ExpectSameAsReference("glides end");
@@ -122,13 +129,25 @@ TEST_P(ShelfSeriesFourLanes, RefusesBlocksWhereABandDoesNotGlideThroughout) {
   run.ExpectSameAsReference("gliding again");
 }
 
-INSTANTIATE_TEST_SUITE_P(Bands, ShelfSeriesFourLanes, testing::Values(4, 8));
+INSTANTIATE_TEST_SUITE_P(Widths, ShelfSeriesSideBySide,
+                         testing::Values(SideBySideCase{SeriesLanes::Four, 4}, SideBySideCase{SeriesLanes::Four, 8},
+                                         SideBySideCase{SeriesLanes::Eight, 8},
+                                         SideBySideCase{SeriesLanes::Eight, 16}),
+                         [](const testing::TestParamInfo<SideBySideCase>& p) {
+                           return std::string(p.param.width == SeriesLanes::Four ? "Four" : "Eight") + "Lanes" +
+                                  std::to_string(p.param.numBands) + "Bands";
+                         });
 
-TEST(ShelfSeriesFourLanes, TakesOnlyWholeRegistersOfBands) {
-  if (!supportsSeriesLanes(SeriesLanes::Four)) GTEST_SKIP() << "no four-lane loop on this processor";
-  for (const int numBands : {1, 2, 3, 5, 12}) {
-    ShelfSeriesRun run(numBands);
-    EXPECT_FALSE(run.Block(0, 512, 0)) << numBands;
+TEST(ShelfSeriesSideBySide, TakesOnlyOneOrTwoWholeRegistersOfBands) {
+  const struct {
+    SeriesLanes width;
+    int numBands;
+  } refused[] = {{SeriesLanes::Four, 1}, {SeriesLanes::Four, 3}, {SeriesLanes::Four, 5}, {SeriesLanes::Four, 12},
+                 {SeriesLanes::Eight, 4}, {SeriesLanes::Eight, 9}, {SeriesLanes::Eight, 24},
+                 {SeriesLanes::Two, 2}, {SeriesLanes::Scalar, 4}};
+  for (const auto& c : refused) {
+    ShelfSeriesRun run(c.width, c.numBands);
+    EXPECT_FALSE(run.Block(0, 512, 0)) << c.numBands;
     run.ExpectSameAsReference("refused");
   }
 }
@@ -137,6 +156,7 @@ TEST(SeriesLanes, TheWidestIsSupportedAndScalarAndTwoAlwaysAre) {
   EXPECT_TRUE(supportsSeriesLanes(SeriesLanes::Scalar));
   EXPECT_TRUE(supportsSeriesLanes(SeriesLanes::Two));
   EXPECT_TRUE(supportsSeriesLanes(widestSeriesLanes()));
+  EXPECT_GE(seriesWidth(widestSeriesLanes()), 2);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Bands run together in one pass over the samples (two, or up to eight side
+// Bands run together in one pass over the samples (two, or up to sixteen side
 // by side) must give, bit for bit, what running one band after the other
 // gives, whatever each band is doing.
 #include <gtest/gtest.h>
@@ -141,10 +141,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, BandSeries, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<SeriesCase>& p) { return p.param.name; });
 
 // A chain of bands, as the engine runs its active ones: by pairs or up to
-// eight side by side, against one band after the other.
+// sixteen side by side, against one band after the other.
 class BandChain : public testing::TestWithParam<SeriesCase> {
  protected:
-  static constexpr int kNumBands = 21;  // eight, eight, four and one left over
+  static constexpr int kNumBands = 21;  // registers of sixteen or eight, then four, then one left over
 
   static void Prepare(std::vector<std::unique_ptr<eqBand>>& chain, const SeriesCase& c) {
     for (int i = 0; i < kNumBands; ++i) {
@@ -166,7 +166,7 @@ class BandChain : public testing::TestWithParam<SeriesCase> {
 
 TEST_P(BandChain, EveryWidthMatchesOneBandAfterTheOther) {
   const SeriesCase& c = GetParam();
-  for (const Dsp::SeriesLanes lanes : {Dsp::SeriesLanes::Two, Dsp::SeriesLanes::Four}) {
+  for (const Dsp::SeriesLanes lanes : {Dsp::SeriesLanes::Two, Dsp::SeriesLanes::Four, Dsp::SeriesLanes::Eight}) {
     if (!Dsp::supportsSeriesLanes(lanes)) continue;
     std::vector<std::unique_ptr<eqBand>> wide, reference;
     Prepare(wide, c);
@@ -202,7 +202,7 @@ TEST_P(BandChain, EveryWidthMatchesOneBandAfterTheOther) {
         EXPECT_EQ(std::memcmp(wideBuffers[ch].data(), referenceBuffers[ch].data(),
                               wideBuffers[ch].size() * sizeof(double)),
                   0)
-            << (lanes == Dsp::SeriesLanes::Four ? "four lanes, " : "two lanes, ") << "block " << k << " of " << n
+            << Dsp::seriesWidth(lanes) << " lanes, block " << k << " of " << n
             << " samples, channel " << ch;
       }
       ++k;

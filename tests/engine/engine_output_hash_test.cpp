@@ -103,6 +103,7 @@ const char* LanesName(Dsp::SeriesLanes lanes) {
     case Dsp::SeriesLanes::Scalar: return "Scalar";
     case Dsp::SeriesLanes::Two: return "Two";
     case Dsp::SeriesLanes::Four: return "Four";
+    case Dsp::SeriesLanes::Eight: return "Eight";
   }
   return "?";
 }
@@ -122,7 +123,7 @@ TEST_P(EngineOutputHash, MatchesTheRecordedRun) {
 INSTANTIATE_TEST_SUITE_P(Runs, EngineOutputHash,
                          testing::Combine(testing::ValuesIn(kCases),
                                           testing::Values(Dsp::SeriesLanes::Scalar, Dsp::SeriesLanes::Two,
-                                                          Dsp::SeriesLanes::Four)),
+                                                          Dsp::SeriesLanes::Four, Dsp::SeriesLanes::Eight)),
                          [](const testing::TestParamInfo<std::tuple<HashCase, Dsp::SeriesLanes>>& p) {
                            return std::string(std::get<0>(p.param).name) + LanesName(std::get<1>(p.param));
                          });

@@ -2,15 +2,48 @@
 
 #include <cmath>
 
+#include "engine/dsp/cpu_features.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace tl {
 
+namespace {
+
+// The formula bin by bin; where the build allows, the compiler widens it to
+// the lanes of the caller's instruction set.
+[[gnu::always_inline]] inline void Magnitudes(const float* __restrict in, int count, double scale,
+                                              float* __restrict o) {
+  for (int k = 0; k < count; ++k) {
+    const float re = in[2 * k];
+    const float im = in[2 * k + 1];
+    o[k] = static_cast<float>(static_cast<double>(std::sqrt(re * re + im * im)) * scale);
+  }
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+__attribute__((target("avx2"))) void MagnitudesEightLanes(const float* in, int count, double scale, float* o) {
+  Magnitudes(in, count, scale, o);
+}
+#else
+void MagnitudesEightLanes(const float* in, int count, double scale, float* o) { Magnitudes(in, count, scale, o); }
+#endif
+
+}  // namespace
+
 void MagnitudeSpectrum(const std::complex<float>* bins, int count, double scale, float* out) {
+  MagnitudeSpectrum(bins, count, scale, out, Dsp::hasAvx2());
+}
+
+void MagnitudeSpectrum(const std::complex<float>* bins, int count, double scale, float* out, bool eightLanes) {
   const float* __restrict in = reinterpret_cast<const float*>(bins);
   float* __restrict o = out;
+  if (eightLanes && Dsp::hasAvx2()) {
+    MagnitudesEightLanes(in, count, scale, o);
+    return;
+  }
   int k = 0;
 #if defined(__SSE2__)
   // Four bins at a time with the same operations: IEEE square roots, the
@@ -26,11 +59,7 @@ void MagnitudeSpectrum(const std::complex<float>* bins, int count, double scale,
     _mm_storeu_ps(o + k, _mm_movelh_ps(lo, hi));
   }
 #endif
-  for (; k < count; ++k) {
-    const float re = in[2 * k];
-    const float im = in[2 * k + 1];
-    o[k] = static_cast<float>(static_cast<double>(std::sqrt(re * re + im * im)) * scale);
-  }
+  Magnitudes(in + 2 * k, count - k, scale, o + k);
 }
 
 }  // namespace tl

@@ -5,6 +5,7 @@
 #include "engine/magnitude_spectrum.h"
 #include "engine/moving_average.h"
 #include "engine/resonance_suppressor.h"
+#include "engine/windowed_input.h"
 
 namespace {
 constexpr int kAnalysisInterval = 256;  // an analysis runs once more than 255 new samples arrived
@@ -78,9 +79,8 @@ void ResonanceSuppressor::Analyse() {
   const double* __restrict newest = fifo.data();  // continues the oldest after older samples
   const double* __restrict win = window.data();
   if (fft.HasRealTransform()) {
-    float* __restrict in = fftInput.data();
-    for (std::size_t i = 0; i < older; ++i) in[i] = static_cast<float>(oldest[i] * win[i]);
-    for (std::size_t i = 0; i < fifoStart; ++i) in[older + i] = static_cast<float>(newest[i] * win[older + i]);
+    tl::WindowToSingle(oldest, win, older, fftInput.data());
+    tl::WindowToSingle(newest, win + older, fifoStart, fftInput.data() + older);
     fft.ForwardReal(fftInput.data(), fftOutput.data());
   } else {
     for (std::size_t i = 0; i < older; ++i) fftBuffer[i] = {static_cast<float>(oldest[i] * win[i]), 0.0f};

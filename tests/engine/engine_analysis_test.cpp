@@ -12,6 +12,7 @@
 #include "engine/fft.h"
 #include "engine/magnitude_spectrum.h"
 #include "engine/moving_average.h"
+#include "engine/windowed_input.h"
 #include "engine_test_support.h"
 
 namespace {
@@ -56,14 +57,16 @@ TEST(MovingAverage, SumsTheWindowInAscendingOrderAndDividesByCountPlusOne) {
     std::vector<float> in(static_cast<std::size_t>(bins));
     for (float& v : in) v = static_cast<float>(std::fabs(noise.Next()) * 0.3);
     for (int averaging : {10, 3, 2, 50, 1, 0}) {
-      std::vector<float> out(in.size(), -1.0f);
-      tl::MovingAverage(in.data(), bins, averaging, out.data());
-      const int h = averaging / 2;
-      for (int j = 0; j < bins; ++j) {
-        float sum = 0.0f;
-        for (int k = std::max(j - h, 0); k < std::min(j + h, bins); ++k) sum += in[static_cast<std::size_t>(k)];
-        ASSERT_EQ(out[static_cast<std::size_t>(j)], sum / static_cast<float>(averaging + 1))
-            << "bins " << bins << " averaging " << averaging << " bin " << j;
+      for (const bool eightLanes : {false, true}) {
+        std::vector<float> out(in.size(), -1.0f);
+        tl::MovingAverage(in.data(), bins, averaging, out.data(), eightLanes);
+        const int h = averaging / 2;
+        for (int j = 0; j < bins; ++j) {
+          float sum = 0.0f;
+          for (int k = std::max(j - h, 0); k < std::min(j + h, bins); ++k) sum += in[static_cast<std::size_t>(k)];
+          ASSERT_EQ(out[static_cast<std::size_t>(j)], sum / static_cast<float>(averaging + 1))
+              << "bins " << bins << " averaging " << averaging << " bin " << j << " eight lanes " << eightLanes;
+        }
       }
     }
   }
@@ -80,8 +83,8 @@ TEST(MovingAverage, SumsTheWindowInAscendingOrderAndDividesByCountPlusOne) {
 }
 
 // Bit for bit the single-precision root of the single-precision sum of
-// squares, scaled in double, for every count (whole groups of four and tails)
-// and for values whose squares underflow or overflow.
+// squares, scaled in double, on both lane widths, for every count (whole
+// registers and tails) and for values whose squares underflow or overflow.
 TEST(MagnitudeSpectrum, SameBitsAsTheScalarFormula) {
   engine_test::Noise noise(12);
   std::vector<std::complex<float>> bins(4099);
@@ -94,15 +97,40 @@ TEST(MagnitudeSpectrum, SameBitsAsTheScalarFormula) {
   bins[2] = {3e30f, 1.0f};
   bins[3] = {-2.0f, 1e-45f};
   for (double scale : {4.0 / 8192.0, 0.3}) {
-    for (int count : {0, 1, 3, 4, 5, 8, 4099}) {
-      std::vector<float> out(bins.size() + 1, -7.0f);
-      tl::MagnitudeSpectrum(bins.data(), count, scale, out.data());
-      for (int k = 0; k < count; ++k) {
-        const float re = bins[static_cast<std::size_t>(k)].real(), im = bins[static_cast<std::size_t>(k)].imag();
-        const float expected = static_cast<float>(static_cast<double>(std::sqrt(re * re + im * im)) * scale);
-        ASSERT_EQ(out[static_cast<std::size_t>(k)], expected) << "bin " << k << " count " << count;
+    for (int count : {0, 1, 3, 4, 5, 8, 9, 17, 4099}) {
+      for (const bool eightLanes : {false, true}) {
+        std::vector<float> out(bins.size() + 1, -7.0f);
+        tl::MagnitudeSpectrum(bins.data(), count, scale, out.data(), eightLanes);
+        for (int k = 0; k < count; ++k) {
+          const float re = bins[static_cast<std::size_t>(k)].real(), im = bins[static_cast<std::size_t>(k)].imag();
+          const float expected = static_cast<float>(static_cast<double>(std::sqrt(re * re + im * im)) * scale);
+          ASSERT_EQ(out[static_cast<std::size_t>(k)], expected)
+              << "bin " << k << " count " << count << " eight lanes " << eightLanes;
+        }
+        EXPECT_EQ(out[static_cast<std::size_t>(count)], -7.0f) << "wrote past count " << count;
       }
-      EXPECT_EQ(out[static_cast<std::size_t>(count)], -7.0f) << "wrote past count " << count;
+    }
+  }
+}
+
+// The product in double, rounded once to single, on both lane widths and
+// for every length (whole registers and tails).
+TEST(WindowToSingle, RoundsTheDoubleProductOnce) {
+  engine_test::Noise noise(21);
+  std::vector<double> samples(1031), window(1031);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = noise.Next() * std::pow(10.0, 3.0 * noise.Next());
+    window[i] = std::fabs(noise.Next());
+  }
+  samples[0] = 1.0 + 1e-12;  // rounds differently from a product taken in single
+  for (const std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{4}, std::size_t{7},
+                              std::size_t{1031}}) {
+    for (const bool wide : {false, true}) {
+      std::vector<float> out(n + 1, -3.0f);
+      tl::WindowToSingle(samples.data(), window.data(), n, out.data(), wide);
+      for (std::size_t i = 0; i < n; ++i)
+        ASSERT_EQ(out[i], static_cast<float>(samples[i] * window[i])) << "sample " << i << " wide " << wide;
+      EXPECT_EQ(out[n], -3.0f) << "wrote past " << n;
     }
   }
 }

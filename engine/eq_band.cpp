@@ -224,40 +224,39 @@ void eqBand::processSeries(eqBand& first, eqBand& second, double** channelBuffer
 void eqBand::processSeries(eqBand* const* bands, int count, double** channelBuffers, int nFrames,
                            Dsp::SeriesLanes lanes) {
   if (nFrames <= 0) return;
-  const auto glidesAlike = [](const eqBand& band) {
-    return band.channels == 2 && band.type == kRbjBandShelf && band.glidePath == Dsp::GlidePath::Fast;
+  // Bands from `first` side by side in one or two registers of `wide`, if
+  // they fill one and glide alike; returns how many went.
+  const auto sideBySide = [&](Dsp::SeriesLanes wide, int first) {
+    const int width = Dsp::seriesWidth(wide);
+    if (Dsp::seriesWidth(lanes) < width || count - first < width || !Dsp::supportsSeriesLanes(wide)) return 0;
+    const int take = count - first >= 2 * width ? 2 * width : width;
+    BandShelfFilter* firsts[Dsp::ShelfSeries::kMaxBands];
+    BandShelfFilter* seconds[Dsp::ShelfSeries::kMaxBands];
+    for (int k = 0; k < take; ++k) {
+      eqBand& band = *bands[first + k];
+      if (band.channels != 2 || band.type != kRbjBandShelf || band.glidePath != Dsp::GlidePath::Fast) return 0;
+      firsts[k] = static_cast<BandShelfFilter*>(band.filters[kRbjBandShelf][0].get());
+      seconds[k] = static_cast<BandShelfFilter*>(band.filters[kRbjBandShelf][1].get());
+    }
+    return BandShelfFilter::processSeriesSideBySide(wide, firsts, seconds, take, nFrames, channelBuffers[0],
+                                                    channelBuffers[1])
+               ? take
+               : 0;
   };
   // The widest registers the bands fill, then pairs, then one band.
   int i = 0;
   while (i < count) {
-    const int left = count - i;
-    for (const Dsp::SeriesLanes wide : {Dsp::SeriesLanes::Eight, Dsp::SeriesLanes::Four}) {
-      const int width = Dsp::seriesWidth(wide);
-      if (Dsp::seriesWidth(lanes) < width || left < width || !Dsp::supportsSeriesLanes(wide)) continue;
-      const int take = left >= 2 * width ? 2 * width : width;
-      BandShelfFilter* firsts[Dsp::ShelfSeries::kMaxBands];
-      BandShelfFilter* seconds[Dsp::ShelfSeries::kMaxBands];
-      bool alike = true;
-      for (int k = 0; k < take && alike; ++k) {
-        eqBand& band = *bands[i + k];
-        alike = glidesAlike(band);
-        firsts[k] = static_cast<BandShelfFilter*>(band.filters[kRbjBandShelf][0].get());
-        seconds[k] = static_cast<BandShelfFilter*>(band.filters[kRbjBandShelf][1].get());
-      }
-      if (alike && BandShelfFilter::processSeriesSideBySide(wide, firsts, seconds, take, nFrames, channelBuffers[0],
-                                                            channelBuffers[1])) {
-        i += take;
-        break;
-      }
-    }
-    if (i + left != count) continue;  // a register's worth went
-    if (lanes != Dsp::SeriesLanes::Scalar && left >= 2) {
+    int taken = sideBySide(Dsp::SeriesLanes::Eight, i);
+    if (taken == 0) taken = sideBySide(Dsp::SeriesLanes::Four, i);
+    if (taken == 0 && lanes != Dsp::SeriesLanes::Scalar && count - i >= 2) {
       processSeries(*bands[i], *bands[i + 1], channelBuffers, nFrames);
-      i += 2;
-      continue;
+      taken = 2;
     }
-    bands[i]->process(channelBuffers, nFrames);
-    ++i;
+    if (taken == 0) {
+      bands[i]->process(channelBuffers, nFrames);
+      taken = 1;
+    }
+    i += taken;
   }
 }
 

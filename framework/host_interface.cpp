@@ -94,6 +94,8 @@ void HostInterface::ProcessSlice(const S* const* inputs, int nInputs, S* const* 
       if (!out)
         continue;
       const S* in = c < nInputs ? inputs[c] : nullptr;
+      if (in == out)
+        continue;  // the host processes in place
       if (in)
         std::copy_n(in + offset, n, out + offset);
       else
@@ -143,9 +145,18 @@ void HostInterface::OpenEditor(IWebView& webView)
   mPlug->OnWebViewReady();
 }
 
-void HostInterface::SetParameterNormalized(int paramIdx, double normalizedValue)
+void HostInterface::SetParameterNormalized(int paramIdx, double normalizedValue, int sampleOffset)
 {
-  mPlug->SetParameterValueFromHost(paramIdx, normalizedValue, -1);
+  mPlug->SetParameterValueFromHost(paramIdx, normalizedValue, sampleOffset);
+}
+
+void HostInterface::ShowParameterNormalized(int paramIdx, double normalizedValue)
+{
+  IParam* param = mPlug->GetParam(paramIdx);
+  if (!param || !std::isfinite(normalizedValue))
+    return;
+  param->SetNormalized(normalizedValue);
+  mPlug->SendParameterValueFromDelegate(paramIdx, normalizedValue, true);
 }
 
 double HostInterface::GetParameterValue(int paramIdx) const

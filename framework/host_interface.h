@@ -36,6 +36,9 @@ public:
   IPlug& Plug() { return *mPlug; }
   const IPlug& Plug() const { return *mPlug; }
 
+  // The host names itself after creation (VST3 initialise): the product name
+  // sets the host identity, as if given to Create.
+  void SetHostProductName(std::string_view hostProductName) { mPlug->SetHostProductName(hostProductName); }
   // The host has opened the instance: every parameter is replayed with kReset.
   void Open();
   // Destroys the instance; nothing may be called afterwards.
@@ -62,7 +65,12 @@ public:
 
   // Parameters
   int NParams() const { return mPlug->NParams(); }
-  void SetParameterNormalized(int paramIdx, double normalizedValue);
+  // sampleOffset: where in the coming block the host's value belongs, -1 for none.
+  void SetParameterNormalized(int paramIdx, double normalizedValue, int sampleOffset = -1);
+  // The host's controller side (VST3) shows a value it has also sent, or will
+  // send, to the processing side: the value is stored and the editor gets it at
+  // once as given; the plug-in hears of it from the processing side.
+  void ShowParameterNormalized(int paramIdx, double normalizedValue);
   double GetParameterValue(int paramIdx) const;
   double GetParameterNormalized(int paramIdx) const;
   std::string GetParameterDisplayText(int paramIdx) const;
@@ -81,7 +89,8 @@ public:
   bool GetBankChunk(IByteChunk& chunk);
   bool SetProgramChunk(const IByteChunk& chunk) { return SetVST2Chunk(chunk, false); }
   bool SetBankChunk(const IByteChunk& chunk) { return SetVST2Chunk(chunk, true); }
-  // VST3 stream: [state chunk][int32 host bypass].
+  // VST3 stream: [state chunk][int32 host bypass]. A stream that ends before
+  // the whole host bypass word keeps the host bypass as it is.
   bool GetVST3State(IByteChunk& stream) const;
   bool SetVST3State(const IByteChunk& stream);
 

@@ -40,6 +40,12 @@ public:
   // UTF-8; empty until the host gives one.
   const std::string& GetHostTrackName() const { return mHostTrackName; }
   void SetHostTrackName(std::string_view name) { mHostTrackName = name; }
+  // For hosts that name themselves only after creating the instance.
+  void SetHostProductName(std::string_view productName)
+  {
+    mHostProductName = productName;
+    mHost = LookUpHost(productName);
+  }
 
   // Parameters
   // Called after a parameter's value has changed; any thread (see EParamSource).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/host_interface.h"
+#include "framework/recording_web_view.h"
 #include "test_plug.h"
 
 using iplug::HostInterface;
@@ -166,6 +167,27 @@ TEST_F(HostInterfaceTest, LogicHostIsRecognised)
   auto logic = HostInterface::Create<TestPlug>("Logic Pro");
   EXPECT_EQ(logic->Plug().GetHost(), iplug::kHostLogic);
   EXPECT_EQ(host->Plug().GetHost(), iplug::kHostUnknown);
+  // A host that names itself after creating the instance.
+  auto late = HostInterface::Create<TestPlug>("");
+  EXPECT_EQ(late->Plug().GetHost(), iplug::kHostUninit);
+  late->SetHostProductName("Logic Pro X");
+  EXPECT_EQ(late->Plug().GetHost(), iplug::kHostLogic);
+  EXPECT_EQ(late->Plug().GetHostProductName(), "Logic Pro X");
+}
+
+TEST_F(HostInterfaceTest, ControllerValuesReachTheEditorAtOnceAndNotThePlugin)
+{
+  iplug::RecordingWebView view;
+  host->OpenEditor(view);
+  const std::size_t before = view.Scripts().size();
+  Plug().paramCalls.clear();
+  host->ShowParameterNormalized(TestPlug::kLowerLimit, 0.5);
+  host->ShowParameterNormalized(TestPlug::kLowerLimit, std::nan(""));  // ignored
+  host->ShowParameterNormalized(99, 0.5);                              // ignored
+  ASSERT_EQ(view.Scripts().size(), before + 1);
+  EXPECT_EQ(view.Scripts().back(), "SPVFD(1, 0.500000)");
+  EXPECT_NEAR(host->GetParameterValue(TestPlug::kLowerLimit), 632.4555, 1e-3);
+  EXPECT_TRUE(Plug().paramCalls.empty());  // the processing side brings it to the plug-in
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+# The VST3 test host (the host side of the interface, the module loader) and
+# its battery, run against the TavrikLumeq.vst3 module.
+add_library(tl_vst3_test_host STATIC vst3_test_host.cpp)
+target_include_directories(tl_vst3_test_host PUBLIC ${PROJECT_SOURCE_DIR})
+target_compile_definitions(tl_vst3_test_host PRIVATE TL_VST3_MODULE_PATH="$<TARGET_FILE:tl_vst3_module>")
+target_link_libraries(tl_vst3_test_host PUBLIC tl_vst3_glue ${CMAKE_DL_LIBS} PRIVATE tl_warnings)
+add_dependencies(tl_vst3_test_host tl_vst3_module)
+
+tl_add_gtest(tl_vst3_tests
+  SOURCES vst3_factory_test.cpp vst3_process_test.cpp vst3_state_test.cpp
+  LIBRARIES tl_vst3_test_host tl_plugin)
+
+# Counts heap allocations, so it replaces operator new and has its own program.
+tl_add_gtest(tl_vst3_alloc_test SOURCES vst3_allocation_test.cpp LIBRARIES tl_vst3_test_host
+  COUNTS_ALLOCATIONS)
+
+tl_add_gtest(tl_vst3_thread_tests SOURCES vst3_threads_test.cpp LIBRARIES tl_vst3_test_host LABELS threads)
+
+# The editor view in a private X server; it needs the editor helper and the
+# editor tests' X server.
+if(TARGET tl_editor_session AND TARGET tl_x_test_display)
+  tl_add_gtest(tl_vst3_editor_tests SOURCES vst3_editor_test.cpp LIBRARIES tl_vst3_test_host tl_x_test_display X11)
+endif()

@@ -152,6 +152,10 @@ HelperWebView::HelperWebView(std::uint64_t parentWindow, int width, int height, 
   WebKitSettings* settings = webkit_web_view_get_settings(mView);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // The editor shares the machine with the host's audio. Its page is a 2-D
+  // chart; drawn in software it costs a fraction of the CPU and display delay
+  // of accelerated compositing (a software GL rasteriser on many hosts).
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   g_signal_connect(mView, "load-changed", G_CALLBACK(HelperWebViewSignals::LoadChanged), this);
   g_signal_connect(mView, "load-failed", G_CALLBACK(HelperWebViewSignals::LoadFailed), this);

@@ -117,6 +117,7 @@ void EditorSession::TickIfDue()
     return;
   // A late pump ticks once, not once per missed interval.
   mLastTick = now;
+  ++mTicks;
   mHost.TickTimer();
 }
 

@@ -49,6 +49,8 @@ public:
   bool Alive() const { return mFd >= 0; }
   bool PageLoaded() const { return mPageLoaded; }
   pid_t HelperPid() const { return mPid; }
+  // The host's timer ticks so far; tests count ticks rather than wall time.
+  std::uint64_t Ticks() const { return mTicks; }
 
   // The page asked for a new size (already within the configured limits); the
   // helper's window has it. The format resizes the host's window.
@@ -86,6 +88,7 @@ private:
   std::size_t mOutgoingStart = 0;
   bool mPageLoaded = false;
   std::chrono::steady_clock::time_point mLastTick;
+  std::uint64_t mTicks = 0;
   std::uint32_t mNextEvaluationId = 1;
   std::map<std::uint32_t, std::optional<std::string>> mEvaluations;
 };

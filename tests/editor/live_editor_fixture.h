@@ -24,6 +24,9 @@ class LiveEditorTest : public ::testing::Test
 protected:
   static constexpr int kBlock = 512;
   static constexpr double kRate = 48000.0;
+  // How long a test waits for something that should happen soon: generous,
+  // as a loaded machine may starve the helper and its web process for seconds.
+  static constexpr std::chrono::seconds kPatience{30};
 
   static void SetUpTestSuite() { sServer = std::make_unique<tl_test::XvfbServer>(); }
   static void TearDownTestSuite() { sServer.reset(); }
@@ -76,12 +79,11 @@ protected:
 
   long long Blocks() const { return mBlocks.load(); }
 
-  // Audio keeps running: a few more blocks arrive within a second.
+  // Audio keeps running: a few more blocks arrive.
   bool AudioRuns()
   {
     const long long before = Blocks();
-    PumpFor(std::chrono::milliseconds(300));
-    return Blocks() >= before + 5;
+    return PumpUntil([&] { return Blocks() >= before + 5; }, kPatience);
   }
 
   void Open()
@@ -113,6 +115,19 @@ protected:
       PumpOnce();
     }
     return true;
+  }
+
+  // Pumps until the host's timer has ticked `ticks` more times.
+  bool PumpTicks(std::uint64_t ticks)
+  {
+    const std::uint64_t until = mSession->Ticks() + ticks;
+    return PumpUntil([&] { return mSession->Ticks() >= until; }, kPatience);
+  }
+
+  // Asks the page until `condition` (a script expression) holds.
+  bool PageUntil(const std::string& condition)
+  {
+    return PumpUntil([&] { return Page("return Boolean(" + condition + ");") == true; }, kPatience);
   }
 
   void PumpFor(std::chrono::milliseconds duration)

@@ -49,7 +49,7 @@ TEST_F(LiveEditorTest, HostChangeReachesThePageWithinTwoTimerTicks)
   OpenAndWait();
   // From an automation thread, as a host sends it.
   std::thread([this] { mHost->SetParameterNormalized(kAttack, 0.25); }).join();
-  PumpFor(std::chrono::milliseconds(2 * iplug::IPlugAPIBase::kTimerIntervalMs + 5));
+  ASSERT_TRUE(PumpTicks(2));
   // The read is queued behind every script sent so far, and sent before any later tick.
   EXPECT_NEAR(PageValues().at(kAttack), mHost->GetParameterNormalized(kAttack), 1e-6);
 }
@@ -59,7 +59,7 @@ TEST_F(LiveEditorTest, GesturesInThePageChangeTheParameters)
   OpenAndWait();
   ASSERT_EQ(mHost->GetParameterValue(kBypass), 0.0);
   Page("document.getElementById('bypass').click();");
-  EXPECT_TRUE(PumpUntil([this] { return mHost->GetParameterValue(kBypass) == 1.0; }, std::chrono::seconds(5)));
+  EXPECT_TRUE(PumpUntil([this] { return mHost->GetParameterValue(kBypass) == 1.0; }, kPatience));
 
   // Dragging the attack field upwards by 40 pixels raises it.
   const double before = mHost->GetParameterNormalized(kAttack);
@@ -73,7 +73,7 @@ TEST_F(LiveEditorTest, GesturesInThePageChangeTheParameters)
     document.dispatchEvent(new MouseEvent('mouseup', at(box.y - 35, 0)));
   )");
   EXPECT_TRUE(PumpUntil([&] { return mHost->GetParameterNormalized(kAttack) > before + 0.01; },
-                        std::chrono::seconds(5)));
+                        kPatience));
   EXPECT_NEAR(PageValues().at(kAttack), mHost->GetParameterNormalized(kAttack), 1e-9);
 }
 
@@ -89,22 +89,27 @@ TEST_F(LiveEditorTest, MouseAndKeyboardInTheHostWindowReachThePlugin)
   };
   const auto [switchX, switchY] = centre("bypass");
   mWindow->Click(switchX, switchY);
-  EXPECT_TRUE(PumpUntil([this] { return mHost->GetParameterValue(kBypass) == 1.0; }, std::chrono::seconds(5)));
+  EXPECT_TRUE(PumpUntil([this] { return mHost->GetParameterValue(kBypass) == 1.0; }, kPatience));
 
   // A click selects the field's text; typing replaces it and Return applies it.
   const auto [fieldX, fieldY] = centre("attack");
   mWindow->Click(fieldX, fieldY);
-  PumpFor(std::chrono::milliseconds(200));
+  ASSERT_TRUE(PageUntil("(() => { const f = document.activeElement; return f && f.id === 'attack' &&"
+                        " f.value.length > 0 && f.selectionStart === 0 && f.selectionEnd === f.value.length; })()"));
   mWindow->PressKeys({"2", "5", "0", "Return"});
   EXPECT_TRUE(PumpUntil([this] { return std::abs(mHost->GetParameterValue(kAttack) - 250.0) < 1e-9; },
-                        std::chrono::seconds(5)))
+                        kPatience))
     << "attack is " << mHost->GetParameterValue(kAttack);
 }
 
 TEST_F(LiveEditorTest, AnalyserFramesFillTheChart)
 {
   OpenAndWait();
-  PumpFor(std::chrono::milliseconds(1500));
+  // Frames arrive with the timer; a starved page takes a while to show the partial.
+  PageUntil(R"((() => {
+    const curves = document.freqChart.data.datasets.slice(0, 4).map((set) => set.data.filter((p) => p && Number.isFinite(p.y)).map((p) => p.y));
+    return curves.length === 4 && curves.every((curve) => curve.length === 256) &&
+      Math.max(...curves[0]) - Math.min(...curves[0]) > 20; })())");
   const nlohmann::json curves = Page(R"(
     const sets = document.freqChart.data.datasets;
     return sets.slice(0, 4).map((set) => set.data.filter((p) => p && Number.isFinite(p.y)).map((p) => p.y));)");
@@ -128,7 +133,7 @@ TEST_F(LiveEditorTest, ColourModeAndPresetSaveReachTheSettingsFolder)
   const auto settings = mHome.SettingsFolder();
   EXPECT_TRUE(PumpUntil(
     [&] { return std::filesystem::exists(settings / "Live save.fxp") && std::filesystem::exists(settings / "preferences.json"); },
-    std::chrono::seconds(5)));
+    kPatience));
   EXPECT_EQ(nlohmann::json::parse(ReadFile(settings / "preferences.json")), nlohmann::json::parse(R"({"dark":2})"));
   EXPECT_GT(std::filesystem::file_size(settings / "Live save.fxp"), 0u);
 }
@@ -146,9 +151,10 @@ TEST_F(LiveEditorTest, PageResizeRequestsResizeTheWindowWithinTheLimits)
   {
     requested.clear();
     Page("SAMFUI(-99, -1, JSON.stringify({x: " + std::to_string(c.x) + ", y: " + std::to_string(c.y) + "}));");
-    ASSERT_TRUE(PumpUntil([&] { return !requested.empty(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(PumpUntil([&] { return !requested.empty(); }, kPatience));
     EXPECT_EQ(requested.back(), std::make_pair(c.width, c.height));
-    PumpFor(std::chrono::milliseconds(300));
+    PageUntil("window.innerWidth === " + std::to_string(c.width) + " && window.innerHeight === " +
+              std::to_string(c.height));
     EXPECT_EQ(Page("return [window.innerWidth, window.innerHeight];"), nlohmann::json::array({c.width, c.height}))
       << "request " << c.x << " x " << c.y;
   }
@@ -157,10 +163,12 @@ TEST_F(LiveEditorTest, PageResizeRequestsResizeTheWindowWithinTheLimits)
 TEST_F(LiveEditorTest, ScreenshotsShowThePageInLightAndDark)
 {
   OpenAndWait();
-  Page("handleUIModeChange('1');");
+  // Two animation frames: the new colours have been through a rendering update.
+  const std::string painted = "await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));";
+  Page("handleUIModeChange('1');" + painted);
   PumpFor(std::chrono::milliseconds(1000));
   const Screenshot light = TakeScreenshot(mWindow->Id(), "editor-light");
-  Page("handleUIModeChange('2');");
+  Page("handleUIModeChange('2');" + painted);
   PumpFor(std::chrono::milliseconds(1000));
   const Screenshot dark = TakeScreenshot(mWindow->Id(), "editor-dark");
   ASSERT_EQ(light.width, 1080);
@@ -192,7 +200,7 @@ TEST_F(LiveEditorTest, KilledHelperClosesTheEditorAndThePluginCarriesOn)
   const pid_t pid = mSession->HelperPid();
   testing::internal::CaptureStderr();
   ::kill(pid, SIGKILL);
-  const bool noticed = PumpUntil([this] { return !mSession->Alive(); }, std::chrono::seconds(10));
+  const bool noticed = PumpUntil([this] { return !mSession->Alive(); }, kPatience);
   const std::string said = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(noticed);
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
@@ -229,7 +237,7 @@ TEST_F(LiveEditorTest, HelperThatCannotStartLeavesTheEditorClosedWithOneLine)
     testing::internal::CaptureStderr();
     mSession = tl::editor::EditorSession::OpenWithHelper(*mHost, c.parent ? c.parent : mWindow->Id(), c.helperPath);
     if (mSession)
-      PumpUntil([this] { return !mSession->Alive(); }, std::chrono::seconds(20));
+      PumpUntil([this] { return !mSession->Alive(); }, kPatience);
     const std::string said = testing::internal::GetCapturedStderr();
     ::setenv("DISPLAY", display.c_str(), 1);
     EXPECT_TRUE(!mSession || !mSession->Alive());
@@ -248,7 +256,7 @@ TEST_F(LiveEditorTest, HostWindowDestroyedFirstEndsTheHelperQuietly)
   const pid_t pid = mSession->HelperPid();
   testing::internal::CaptureStderr();
   mWindow = std::make_unique<tl_test::PlainXWindow>(10, 10);  // the old window goes
-  const bool ended = PumpUntil([this] { return !mSession->Alive(); }, std::chrono::seconds(10));
+  const bool ended = PumpUntil([this] { return !mSession->Alive(); }, kPatience);
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(ended);
   EXPECT_EQ(said, "");

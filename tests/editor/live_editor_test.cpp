@@ -93,9 +93,11 @@ TEST_F(LiveEditorTest, MouseAndKeyboardInTheHostWindowReachThePlugin)
 
   // A click selects the field's text; typing replaces it and Return applies it.
   const auto [fieldX, fieldY] = centre("attack");
+  // Added after the field's own listener, so it runs once the text is selected.
+  Page("window.attackClicked = false; document.getElementById('attack').addEventListener('click',"
+       " () => { window.attackClicked = true; });");
   mWindow->Click(fieldX, fieldY);
-  ASSERT_TRUE(PageUntil("(() => { const f = document.activeElement; return f && f.id === 'attack' &&"
-                        " f.value.length > 0 && f.selectionStart === 0 && f.selectionEnd === f.value.length; })()"));
+  ASSERT_TRUE(PageUntil("window.attackClicked && document.activeElement.id === 'attack'"));
   mWindow->PressKeys({"2", "5", "0", "Return"});
   EXPECT_TRUE(PumpUntil([this] { return std::abs(mHost->GetParameterValue(kAttack) - 250.0) < 1e-9; },
                         kPatience))

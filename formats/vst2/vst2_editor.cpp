@@ -28,16 +28,10 @@ ERect* Editor::Rect()
   return &mRect;
 }
 
-bool Editor::Open(void* /*parentWindow*/)
+void Editor::Close()
 {
-  // No web view is available in this build yet: the host is told the editor
-  // did not open, and the plug-in keeps working without it.
-  return false;
+  mSession.reset();
 }
-
-void Editor::Close() {}
-
-void Editor::Idle() {}
 
 void Editor::OnResized(int width, int height)
 {

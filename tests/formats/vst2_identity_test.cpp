@@ -105,7 +105,7 @@ TEST_F(Vst2IdentityTest, AcceptsMonoAndStereoArrangementsOnly)
   EXPECT_EQ(instance->Dispatch(effSetSpeakerArrangement, 0, 0, nullptr), 0);
 }
 
-TEST_F(Vst2IdentityTest, EditorRectIsTheConfiguredSizeAndOpeningFailsCleanly)
+TEST_F(Vst2IdentityTest, EditorRectIsTheConfiguredSize)
 {
   auto instance = OpenInstance();
   ERect* rect = nullptr;

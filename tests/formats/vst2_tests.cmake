@@ -45,3 +45,8 @@ if(WIN32)
     COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DMODULE=$<TARGET_FILE:tl_vst2> -DEXPORTS=VSTPluginMain,main
             -P ${PROJECT_SOURCE_DIR}/cmake/check_windows_module.cmake)
 endif()
+
+# The editor in a private X server (the helper runs beside the module).
+if(TARGET tavriklumeq-editor)
+  tl_add_vst2_test(tl_vst2_editor_tests SOURCES vst2_editor_test.cpp LIBRARIES tl_x_test_display LABELS threads)
+endif()

@@ -125,6 +125,7 @@ TEST_F(Vst2ThreadsTest, ResumeTwiceWhileProcessing)
   EXPECT_TRUE(audio.Finite());
 }
 
+// Opening the editor itself is in the editor tests, which have an X server.
 TEST_F(Vst2ThreadsTest, EditorCallsFromAnotherThreadThanTheCreator)
 {
   auto instance = OpenInstance();
@@ -136,7 +137,6 @@ TEST_F(Vst2ThreadsTest, EditorCallsFromAnotherThreadThanTheCreator)
     {
       ERect* rect = nullptr;
       instance->Dispatch(effEditGetRect, 0, 0, &rect);
-      instance->Dispatch(effEditOpen, 0, 0, nullptr);
       instance->Dispatch(effEditIdle);
       instance->Dispatch(effEditClose);
     }

@@ -1,0 +1,110 @@
+// The editor through the VST2 opcodes, in a private X server: opened into a
+// plain X11 window from another thread than the one that created the
+// instance, while audio runs and the host's main thread saves and switches
+// programs; closed by the host, by a second open, and by effClose alone.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "tests/editor/x_test_display.h"
+#include "tests/formats/vst2_test_support.h"
+
+namespace {
+
+using tl_test::PlanarBuffer;
+using tl_test::Vst2Instance;
+using namespace vst2;
+
+class Vst2EditorTest : public tl_test::Vst2ModuleTest
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    sServer = std::make_unique<tl_test::XvfbServer>();
+    Vst2ModuleTest::SetUpTestSuite();
+  }
+  static void TearDownTestSuite()
+  {
+    Vst2ModuleTest::TearDownTestSuite();
+    sServer.reset();
+  }
+  void SetUp() override { ASSERT_TRUE(sServer && sServer->Running()) << "Xvfb did not start"; }
+
+  // The host's idle calls for a while, as its window thread makes them.
+  static void IdleFor(Vst2Instance& instance, std::chrono::milliseconds time)
+  {
+    const auto until = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < until)
+    {
+      instance.Dispatch(effEditIdle);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  static void* WindowPointer(const tl_test::PlainXWindow& window)
+  {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(window.Id()));
+  }
+
+  static inline std::unique_ptr<tl_test::XvfbServer> sServer;
+};
+
+TEST_F(Vst2EditorTest, OpensOnAnotherThreadWhileAudioRunsAndTheHostSaves)
+{
+  auto instance = OpenInstance();
+  instance->Resume(48000.0, 256);
+  tl_test::PlainXWindow window(1080, 720);
+
+  std::atomic<bool> stop{false};
+  std::thread audio([&] {
+    auto in = tl_test::ResonantSignal<float>(2, 256 * 32, 48000.0);
+    PlanarBuffer<float> out(2, 256 * 32);
+    for (int b = 0; !stop; ++b)
+    {
+      instance->Process(in, out, 256, (b % 32) * 256);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  std::atomic<intptr_t> opened{-1};
+  std::thread editor([&] {
+    ERect* rect = nullptr;
+    instance->Dispatch(effEditGetRect, 0, 0, &rect);
+    opened = instance->Dispatch(effEditOpen, 0, 0, WindowPointer(window));
+    IdleFor(*instance, std::chrono::milliseconds(2500));
+    instance->Dispatch(effEditClose);
+  });
+  while (opened.load() < 0)
+    std::this_thread::yield();
+  for (int round = 0; round < 40; ++round)
+  {
+    instance->GetChunk(false);
+    instance->SetProgram(round % 14);
+    instance->SetParameter(7, 0.6f);
+    window.Sync();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  editor.join();
+  stop = true;
+  audio.join();
+  EXPECT_EQ(opened.load(), 1);
+}
+
+TEST_F(Vst2EditorTest, ReopensIntoAnotherWindowAndClosesWithTheEffect)
+{
+  auto instance = OpenInstance();
+  tl_test::PlainXWindow first(1080, 720);
+  tl_test::PlainXWindow second(1080, 720);
+  ASSERT_EQ(instance->Dispatch(effEditOpen, 0, 0, WindowPointer(first)), 1);
+  IdleFor(*instance, std::chrono::milliseconds(500));
+  // A second open without a close moves the editor.
+  ASSERT_EQ(instance->Dispatch(effEditOpen, 0, 0, WindowPointer(second)), 1);
+  IdleFor(*instance, std::chrono::milliseconds(500));
+  ERect* rect = nullptr;
+  ASSERT_EQ(instance->Dispatch(effEditGetRect, 0, 0, &rect), 1);
+  EXPECT_EQ(rect->right, 1080);
+  EXPECT_EQ(rect->bottom, 720);
+  // effClose with the editor still open ends the helper too.
+  instance.reset();
+}
+
+}  // namespace

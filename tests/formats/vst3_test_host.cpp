@@ -1,7 +1,5 @@
 #include "tests/formats/vst3_test_host.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -16,18 +14,25 @@ Vst3Module& Vst3Module::Get()
 
 Vst3Module::Vst3Module()
 {
-  ::setenv("XDG_CONFIG_HOME", mConfigHome.Path().c_str(), 1);
-  mHandle = ::dlopen(TL_VST3_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
-  if (!mHandle)
-    throw std::runtime_error(std::string("cannot load the module: ") + ::dlerror());
-  using EntryFn = bool (*)(void*);
-  using FactoryFn = IPluginFactory* (*)();
-  auto entry = reinterpret_cast<EntryFn>(::dlsym(mHandle, "ModuleEntry"));
-  auto getFactory = reinterpret_cast<FactoryFn>(::dlsym(mHandle, "GetPluginFactory"));
-  if (!entry || !getFactory || !::dlsym(mHandle, "ModuleExit"))
+  std::string error;
+  mModule = PluginModule::Load(TL_VST3_MODULE_PATH, error);
+  if (!mModule)
+    throw std::runtime_error("cannot load the module: " + error);
+  using FactoryFn = IPluginFactory*(TL_VST3_CALL*)();
+  const auto getFactory = mModule->Entry<FactoryFn>("GetPluginFactory");
+#if defined(_WIN32)
+  const auto entry = mModule->Entry<bool (*)()>("InitDll");
+  if (!entry || !getFactory || !mModule->Symbol("ExitDll"))
     throw std::runtime_error("the module lacks an entry point");
-  if (!entry(mHandle))
+  if (!entry())
+    throw std::runtime_error("InitDll failed");
+#else
+  const auto entry = mModule->Entry<bool (*)(void*)>("ModuleEntry");
+  if (!entry || !getFactory || !mModule->Symbol("ModuleExit"))
+    throw std::runtime_error("the module lacks an entry point");
+  if (!entry(nullptr))
     throw std::runtime_error("ModuleEntry failed");
+#endif
   mFactory = getFactory();
   if (!mFactory)
     throw std::runtime_error("GetPluginFactory gave nothing");

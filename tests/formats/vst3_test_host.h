@@ -1,5 +1,5 @@
-// Our own VST 3 test host: loads the built module the way a Linux host does
-// (dlopen, ModuleEntry, GetPluginFactory) and drives instances through the
+// Our own VST 3 test host: loads the built module the way a host does
+// (ModuleEntry on Linux, InitDll on Windows, then GetPluginFactory) and drives instances through the
 // interfaces only.
 #pragma once
 
@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "formats/vst3/vst3_abi.h"
+#include "tests/formats/plugin_module.h"
 #include "tests/formats/vst3_host_objects.h"
+#include "tests/support/settings_home.h"
 #include "tests/support/temp_folder.h"
 
 namespace tl_test::vst3 {
@@ -30,7 +32,8 @@ private:
 
   // The plug-in's settings folder lives here, not in the user's home.
   TempFolder mConfigHome{"tl_vst3_config"};
-  void* mHandle = nullptr;
+  SettingsHome mSettingsHome{mConfigHome.Path()};
+  std::unique_ptr<PluginModule> mModule;
   IPluginFactory* mFactory = nullptr;
 };
 

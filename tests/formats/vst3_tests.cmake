@@ -2,8 +2,13 @@
 # its battery, run against the TavrikLumeq.vst3 module.
 add_library(tl_vst3_test_host STATIC vst3_test_host.cpp)
 target_include_directories(tl_vst3_test_host PUBLIC ${PROJECT_SOURCE_DIR})
-target_compile_definitions(tl_vst3_test_host PRIVATE TL_VST3_MODULE_PATH="$<TARGET_FILE:tl_vst3_module>")
-target_link_libraries(tl_vst3_test_host PUBLIC tl_vst3_glue ${CMAKE_DL_LIBS} PRIVATE tl_warnings)
+# Under wine the module is reached through drive Z:, the root of the host's files.
+if(WIN32)
+  target_compile_definitions(tl_vst3_test_host PRIVATE TL_VST3_MODULE_PATH="Z:$<TARGET_FILE:tl_vst3_module>")
+else()
+  target_compile_definitions(tl_vst3_test_host PRIVATE TL_VST3_MODULE_PATH="$<TARGET_FILE:tl_vst3_module>")
+endif()
+target_link_libraries(tl_vst3_test_host PUBLIC tl_vst3_glue tl_plugin_module tl_settings_home PRIVATE tl_warnings)
 add_dependencies(tl_vst3_test_host tl_vst3_module)
 
 tl_add_gtest(tl_vst3_tests
@@ -15,6 +20,14 @@ tl_add_gtest(tl_vst3_alloc_test SOURCES vst3_allocation_test.cpp LIBRARIES tl_vs
   COUNTS_ALLOCATIONS)
 
 tl_add_gtest(tl_vst3_thread_tests SOURCES vst3_threads_test.cpp LIBRARIES tl_vst3_test_host LABELS threads)
+
+# What the DLL exports and imports: the three entry points only, system DLLs only.
+if(WIN32)
+  add_test(NAME tl_vst3_module_exports
+    COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DMODULE=$<TARGET_FILE:tl_vst3_module>
+            -DEXPORTS=GetPluginFactory,InitDll,ExitDll
+            -P ${PROJECT_SOURCE_DIR}/cmake/check_windows_module.cmake)
+endif()
 
 # The editor view in a private X server; it needs the editor helper and the
 # editor tests' X server.

@@ -54,9 +54,15 @@ TEST(Vst3Factory, DescribesOneEffectClassInEveryForm)
 
 TEST(Vst3Factory, ClassIdIsTheFourWordsWithMakerAndUniqueId)
 {
-  // F2AEE70D 00DE4F4E, 'TvRk', 'VezI'; on Linux every word big-endian.
+  // F2AEE70D 00DE4F4E, 'TvRk', 'VezI'; on Linux every word big-endian, on
+  // Windows in COM order (the first word and the second's two halves little-endian).
+#if defined(_WIN32)
+  const unsigned char expected[16] = {0x0D, 0xE7, 0xAE, 0xF2, 0xDE, 0x00, 0x4E, 0x4F,
+                                      'T',  'v',  'R',  'k',  'V',  'e',  'z',  'I'};
+#else
   const unsigned char expected[16] = {0xF2, 0xAE, 0xE7, 0x0D, 0x00, 0xDE, 0x4F, 0x4E,
                                       'T',  'v',  'R',  'k',  'V',  'e',  'z',  'I'};
+#endif
   const std::vector<char> cid = Vst3Module::Get().ClassId();
   ASSERT_EQ(cid.size(), 16u);
   for (std::size_t i = 0; i < 16; ++i)

@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cstdint>
+#include <limits>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -189,6 +191,38 @@ TEST_F(Vst3Editor, SizeWithinTheConfiguredLimits)
   EXPECT_EQ(view->attached(reinterpret_cast<void*>(1), "HWND"), kResultFalse);
   EXPECT_EQ(view->release(), 0u);
   EXPECT_EQ(instance.Controller().createView("other"), nullptr);
+}
+
+// Hosts hand reversed and extreme rectangles; sides are taken without overflow
+// and the result stays a rectangle of a size within the limits.
+TEST_F(Vst3Editor, ExtremeRectanglesStayWithinTheLimits)
+{
+  IPlugView* view = CreateView();
+  ASSERT_NE(view, nullptr);
+  constexpr int32 kMax = std::numeric_limits<int32>::max();
+  constexpr int32 kMin = std::numeric_limits<int32>::min();
+  struct Case
+  {
+    ViewRect rect;
+    int expectedWidth, expectedHeight;
+  };
+  for (const Case& c : {Case{{kMax, kMax, kMin, kMin}, 360, 240}, Case{{kMin, kMin, kMax, kMax}, 3240, 2160},
+                        Case{{kMax, 0, kMax, 800}, 360, 800}, Case{{kMax - 100, kMin, kMax, kMin + 500}, 360, 500},
+                        Case{{0, 0, -1, -1}, 360, 240}})
+  {
+    SCOPED_TRACE(::testing::Message() << c.rect.left << " " << c.rect.top << " " << c.rect.right << " " << c.rect.bottom);
+    ViewRect rect = c.rect;
+    ASSERT_EQ(view->checkSizeConstraint(&rect), kResultTrue);
+    EXPECT_EQ(std::int64_t{rect.right} - rect.left, c.expectedWidth);
+    EXPECT_EQ(std::int64_t{rect.bottom} - rect.top, c.expectedHeight);
+    rect = c.rect;
+    ASSERT_EQ(view->onSize(&rect), kResultOk);
+    ViewRect size{};
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_EQ(size.right - size.left, c.expectedWidth);
+    EXPECT_EQ(size.bottom - size.top, c.expectedHeight);
+  }
+  EXPECT_EQ(view->release(), 0u);
 }
 
 }  // namespace

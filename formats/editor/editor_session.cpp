@@ -10,13 +10,15 @@
 #include <unistd.h>
 
 #include "formats/editor/helper_process.h"
+#include "formats/editor/helper_reaper.h"
 #include "framework/plug_api_base.h"
 
 namespace tl::editor {
 
 namespace {
 
-constexpr int kCloseGraceMs = 2000;
+// How long a closed helper has to exit by itself before it is killed.
+constexpr auto kCloseGrace = std::chrono::milliseconds(2000);
 // A helper that stops reading is dropped rather than left to fill the host's memory.
 constexpr std::size_t kMaxOutgoing = 64u << 20;
 constexpr auto kTimerInterval = std::chrono::milliseconds(iplug::IPlugAPIBase::kTimerIntervalMs);
@@ -68,8 +70,8 @@ EditorSession::~EditorSession()
     ::close(mFd);
     mFd = -1;
   }
-  if (mPid > 0)
-    ReapHelper(mPid, kCloseGraceMs);
+  // The helper ends by itself once it has read the close; the host's thread does not wait for it.
+  ReapInBackground(mPid, kCloseGrace);
 }
 
 void EditorSession::Send(FrameType type, std::string_view payload)
@@ -189,10 +191,13 @@ void EditorSession::Ended(const std::string& why, bool expected)
   mFd = -1;
   mOutgoing.clear();
   mOutgoingStart = 0;
-  const std::string how = mPid > 0 ? ReapHelper(mPid, kCloseGraceMs) : std::string();
+  const std::string how = mPid > 0 ? ReapIfEnded(mPid) : std::string();
+  if (how.empty())
+    ReapInBackground(mPid, kCloseGrace);
   mPid = -1;
   if (!expected)
-    Report("the editor closed: " + (why.empty() ? std::string("the editor helper ended") : why) + " (" + how + ")");
+    Report("the editor closed: " + (why.empty() ? std::string("the editor helper ended") : why) +
+           (how.empty() ? std::string() : " (" + how + ")"));
   if (mHost.Plug().GetWebView() == this)
     mHost.CloseEditor();
 }

@@ -33,7 +33,8 @@ public:
   static std::unique_ptr<EditorSession> OpenWithHelper(iplug::HostInterface& host, unsigned long parentXid,
                                                        const std::string& helperPath);
 
-  // Closes the editor (host.CloseEditor), tells the helper to close and reaps it.
+  // Closes the editor (host.CloseEditor) and tells the helper to close; returns
+  // at once, the helper is reaped in the background (ReapInBackground).
   ~EditorSession() override;
   EditorSession(const EditorSession&) = delete;
   EditorSession& operator=(const EditorSession&) = delete;

@@ -42,6 +42,9 @@ private:
   friend struct HelperWebViewSignals;
 
   void Ended(const std::string& reason, bool failed);
+  void OnFieldFocus(bool fieldFocused);
+  // blurField: the page's field leaves editing too (the pointer left the editor).
+  void GiveKeyboardBack(bool blurField);
 
   Events mEvents;
   GtkWidget* mWindow = nullptr;
@@ -52,6 +55,11 @@ private:
   bool mLoading = false;
   bool mLoadFailed = false;
   bool mEnded = false;
+  // The user clicked into the page and the keyboard has not been taken for it yet.
+  bool mUserClicked = false;
+  bool mHasKeyboard = false;
+  // The X window that had the input focus when the editor took it.
+  unsigned long mHostFocus = 0;
   // Outstanding evaluations hold this so their answers after destruction are dropped.
   std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };

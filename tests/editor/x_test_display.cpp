@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 extern char** environ;
@@ -67,8 +68,49 @@ XvfbServer::XvfbServer()
   ::setenv("DISPLAY", mDisplayName.c_str(), 1);
 }
 
+bool XvfbServer::StartWindowManager()
+{
+  if (!Running())
+    return false;
+  if (mWindowManager < 0)
+    mWindowManager = Spawn("/usr/bin/openbox", {"openbox", "--sm-disable"}, -1);
+  if (mWindowManager < 0)
+    return false;
+  Display* display = XOpenDisplay(mDisplayName.c_str());
+  if (!display)
+    return false;
+  // A window manager that has taken the screen names itself on the root window.
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  bool managing = false;
+  for (int i = 0; i < 3000 && !managing; ++i)
+  {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success && data)
+    {
+      managing = count == 1;
+      XFree(data);
+    }
+    if (!managing)
+      ::usleep(10000);
+  }
+  XCloseDisplay(display);
+  return managing;
+}
+
 XvfbServer::~XvfbServer()
 {
+  if (mWindowManager > 0)
+  {
+    ::kill(mWindowManager, SIGTERM);
+    int status = 0;
+    while (::waitpid(mWindowManager, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+  }
   if (mPid > 0)
   {
     ::kill(mPid, SIGTERM);
@@ -145,6 +187,129 @@ void PlainXWindow::PressKeys(const std::initializer_list<const char*>& keys)
     XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
     XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
   }
+  XSync(mDisplay, False);
+}
+
+GtkLikeHostWindow::GtkLikeHostWindow(int width, int height)
+{
+  mDisplay = XOpenDisplay(nullptr);
+  if (!mDisplay)
+    return;
+  const int screen = DefaultScreen(mDisplay);
+  const unsigned long grey = 0x404040;
+  mTopLevel = XCreateSimpleWindow(mDisplay, RootWindow(mDisplay, screen), 0, 0, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height + kHeaderHeight), 0, grey, grey);
+  XSelectInput(mDisplay, mTopLevel, KeyPressMask | KeyReleaseMask | ButtonPressMask | FocusChangeMask | StructureNotifyMask);
+  XStoreName(mDisplay, mTopLevel, "Host");
+  Atom protocols[] = {XInternAtom(mDisplay, "WM_TAKE_FOCUS", False), XInternAtom(mDisplay, "WM_DELETE_WINDOW", False)};
+  mTakeFocus = protocols[0];
+  XSetWMProtocols(mDisplay, mTopLevel, protocols, 2);
+  XWMHints hints{};
+  hints.flags = InputHint;
+  hints.input = True;
+  XSetWMHints(mDisplay, mTopLevel, &hints);
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = KeyPressMask | KeyReleaseMask | FocusChangeMask;
+  mFocusWindow = XCreateWindow(mDisplay, mTopLevel, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attributes);
+  XMapWindow(mDisplay, mFocusWindow);
+  mEditorParent = XCreateSimpleWindow(mDisplay, mTopLevel, 0, kHeaderHeight, static_cast<unsigned>(width),
+                                      static_cast<unsigned>(height), 0, 0, 0);
+  XMapWindow(mDisplay, mEditorParent);
+  XMapWindow(mDisplay, mTopLevel);
+  XSync(mDisplay, False);
+}
+
+GtkLikeHostWindow::~GtkLikeHostWindow()
+{
+  if (!mDisplay)
+    return;
+  if (mTopLevel)
+    XDestroyWindow(mDisplay, mTopLevel);
+  XCloseDisplay(mDisplay);
+}
+
+void GtkLikeHostWindow::Sync()
+{
+  if (!mDisplay)
+    return;
+  XSync(mDisplay, False);
+  while (XPending(mDisplay))
+  {
+    XEvent event;
+    XNextEvent(mDisplay, &event);
+    if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == mTakeFocus)
+      XSetInputFocus(mDisplay, mFocusWindow, RevertToParent, static_cast<Time>(event.xclient.data.l[1]));
+    else if (event.type == KeyPress)
+    {
+      const char* name = XKeysymToString(XLookupKeysym(&event.xkey, 0));
+      mKeys.emplace_back(name ? name : "?");
+    }
+  }
+  XSync(mDisplay, False);
+}
+
+bool GtkLikeHostWindow::HasKeyboard()
+{
+  if (!mDisplay)
+    return false;
+  Sync();
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(mDisplay, &focus, &revert);
+  // The window manager focuses the top-level on a click, GTK moves it on to its focus window.
+  return focus == mFocusWindow || focus == mTopLevel;
+}
+
+void GtkLikeHostWindow::ClickAt(unsigned long window, int x, int y)
+{
+  Window child = 0;
+  int rootX = 0;
+  int rootY = 0;
+  XTranslateCoordinates(mDisplay, window, DefaultRootWindow(mDisplay), x, y, &rootX, &rootY, &child);
+  XTestFakeMotionEvent(mDisplay, DefaultScreen(mDisplay), rootX, rootY, CurrentTime);
+  XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
+  XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
+  XSync(mDisplay, False);
+}
+
+void GtkLikeHostWindow::Click(int x, int y)
+{
+  if (mDisplay)
+    ClickAt(mEditorParent, x, y);
+}
+
+void GtkLikeHostWindow::ClickHeader(int x, int y)
+{
+  if (mDisplay)
+    ClickAt(mTopLevel, x, y);
+}
+
+void GtkLikeHostWindow::PressKeys(const std::initializer_list<const char*>& keys)
+{
+  if (!mDisplay)
+    return;
+  for (const char* key : keys)
+  {
+    const KeyCode code = XKeysymToKeycode(mDisplay, XStringToKeysym(key));
+    XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
+    XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
+  }
+  XSync(mDisplay, False);
+}
+
+void GtkLikeHostWindow::Hide()
+{
+  if (!mDisplay)
+    return;
+  XWithdrawWindow(mDisplay, mTopLevel, DefaultScreen(mDisplay));
+  XSync(mDisplay, False);
+}
+
+void GtkLikeHostWindow::Show()
+{
+  if (!mDisplay)
+    return;
+  XMapWindow(mDisplay, mTopLevel);
   XSync(mDisplay, False);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 typedef struct _XDisplay Display;
@@ -20,8 +22,13 @@ public:
   bool Running() const { return !mDisplayName.empty(); }
   const std::string& DisplayName() const { return mDisplayName; }
 
+  // Starts a real window manager (openbox) on the server, as on a desktop,
+  // and waits until it manages the screen; false when it cannot.
+  bool StartWindowManager();
+
 private:
   pid_t mPid = -1;
+  pid_t mWindowManager = -1;
   std::string mDisplayName;
 };
 
@@ -48,6 +55,54 @@ public:
 private:
   Display* mDisplay = nullptr;
   unsigned long mWindow = 0;
+};
+
+// A GTK host's plug-in window, as Ardour's and Audacity's are: a top-level
+// window the window manager manages and focuses, a strip of the host's own
+// (y < kHeaderHeight) above the window the plug-in's editor goes into, and
+// the X input focus on a 1x1 focus window of the host's own (GTK answers the
+// window manager's WM_TAKE_FOCUS so), which is not an ancestor of the editor.
+// Every key that reaches the host is recorded.
+class GtkLikeHostWindow
+{
+public:
+  static constexpr int kHeaderHeight = 40;
+
+  GtkLikeHostWindow(int width, int height);
+  ~GtkLikeHostWindow();
+  GtkLikeHostWindow(const GtkLikeHostWindow&) = delete;
+  GtkLikeHostWindow& operator=(const GtkLikeHostWindow&) = delete;
+
+  // The window the editor is embedded in.
+  unsigned long EditorParent() const { return mEditorParent; }
+  unsigned long TopLevel() const { return mTopLevel; }
+  // Handles pending events: answers the window manager, records keys.
+  void Sync();
+  // Whether the host's top-level or its focus window holds the X input focus.
+  bool HasKeyboard();
+  // The names of the keys the host received (X key names, "Return", "7").
+  const std::vector<std::string>& KeysReceived() const { return mKeys; }
+
+  // Real input through the server (XTest); x, y in the editor's coordinates,
+  // or in the host's header for ClickHeader.
+  void Click(int x, int y);
+  void ClickHeader(int x, int y);
+  void PressKeys(const std::initializer_list<const char*>& keys);
+
+  // Hides and shows the top-level as Ardour does with a plug-in window
+  // (the editor's window stays mapped, but is no longer viewable).
+  void Hide();
+  void Show();
+
+private:
+  void ClickAt(unsigned long window, int x, int y);
+
+  Display* mDisplay = nullptr;
+  unsigned long mTopLevel = 0;
+  unsigned long mFocusWindow = 0;
+  unsigned long mEditorParent = 0;
+  unsigned long mTakeFocus = 0;
+  std::vector<std::string> mKeys;
 };
 
 // Runs a program (absolute path, no shell) and waits for it; its exit status, or -1.

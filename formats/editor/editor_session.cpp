@@ -114,6 +114,9 @@ void EditorSession::Pump()
 
 void EditorSession::TickIfDue()
 {
+  // Nobody sees the page: no analyser frames, and host changes wait in their queue.
+  if (!mHostWindowShown)
+    return;
   const auto now = std::chrono::steady_clock::now();
   if (now - mLastTick < kTimerInterval)
     return;
@@ -161,6 +164,18 @@ void EditorSession::Dispatch(const Frame& frame)
       mPageLoaded = frame.payload == std::string(1, '\1');
       mHost.EditorContentLoaded(mPageLoaded);
       return;
+    case FrameType::kKeyboard:
+      mPageHasKeyboard = frame.payload == std::string(1, '\1');
+      return;
+    case FrameType::kVisibility:
+    {
+      const bool shown = frame.payload == std::string(1, '\1');
+      // Shown again: the next pump ticks, so the analyser is live at once.
+      if (shown && !mHostWindowShown)
+        mLastTick = std::chrono::steady_clock::now() - kTimerInterval;
+      mHostWindowShown = shown;
+      return;
+    }
     case FrameType::kPageMessage:
       mHost.DeliverPageMessage(frame.payload.c_str());
       return;
@@ -210,8 +225,10 @@ void EditorSession::LoadHTML(const char* html)
 
 void EditorSession::EvaluateJavaScript(const char* script)
 {
-  if (script)
-    Send(FrameType::kEvaluateScript, script);
+  if (!script)
+    return;
+  ++mScriptsSent;
+  Send(FrameType::kEvaluateScript, script);
 }
 
 void EditorSession::Resize(int width, int height)

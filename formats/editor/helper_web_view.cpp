@@ -30,6 +30,8 @@ constexpr const char* kFieldFocusScript =
   "})();\n";
 
 constexpr const char* kBlankUri = "about:blank";
+// Two analyser frames: the page is live again within that after the host shows it.
+constexpr guint kHiddenCheckMs = 100;
 
 struct Evaluation
 {
@@ -130,6 +132,8 @@ struct HelperWebViewSignals
   {
     auto* self = static_cast<HelperWebView*>(data);
     const auto* event = static_cast<const XEvent*>(xevent);
+    if (event->type == MapNotify || event->type == UnmapNotify || event->type == ReparentNotify)
+      self->HostWindowChanged(event->type == ReparentNotify);
     if (event->type != DestroyNotify || !self->mWindow ||
         event->xdestroywindow.window != GDK_WINDOW_XID(gtk_widget_get_window(self->mWindow)))
       return GDK_FILTER_CONTINUE;
@@ -238,12 +242,16 @@ HelperWebView::HelperWebView(std::uint64_t parentWindow, int width, int height, 
     }
     gdk_window_reparent(gtk_widget_get_window(mWindow), parent, 0, 0);
     g_object_unref(parent);
+    mParent = static_cast<unsigned long>(parentWindow);
+    WatchAncestors();
     gdk_window_add_filter(nullptr, HelperWebViewSignals::HostWindowGone, this);
     gtk_widget_add_events(GTK_WIDGET(mView), GDK_BUTTON_PRESS_MASK | GDK_LEAVE_NOTIFY_MASK);
     g_signal_connect(mView, "button-press-event", G_CALLBACK(HelperWebViewSignals::PointerPressed), this);
     g_signal_connect(mView, "leave-notify-event", G_CALLBACK(HelperWebViewSignals::PointerLeft), this);
   }
   gtk_widget_show_all(mWindow);
+  if (mEmbedded)
+    HostWindowChanged(false);
 }
 
 HelperWebView::~HelperWebView()
@@ -253,6 +261,8 @@ HelperWebView::~HelperWebView()
   mEnded = true;
   if (mEmbedded)
     gdk_window_remove_filter(nullptr, HelperWebViewSignals::HostWindowGone, this);
+  if (mHiddenCheck)
+    g_source_remove(mHiddenCheck);
   if (!mWindowGone)
     GiveKeyboardBack(false);
   // A window the host destroyed is left alone: the process is about to end.
@@ -293,6 +303,7 @@ void HelperWebView::OnFieldFocus(bool fieldFocused)
   XGetInputFocus(display, &current, &revert);
   mHostFocus = current;
   mHasKeyboard = true;
+  mEvents.keyboard(true);
   // Not the click's time: openbox answers the same click by asking the host to
   // take the focus (WM_TAKE_FOCUS with the click's time), and the host's answer
   // may come after ours; stamped later than the click, ours stands.
@@ -307,6 +318,7 @@ void HelperWebView::GiveKeyboardBack(bool blurField)
   if (!mHasKeyboard || !mWindow)
     return;
   mHasKeyboard = false;
+  mEvents.keyboard(false);
   Display* display = GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(mWindow));
   const Window ours = GDK_WINDOW_XID(gtk_widget_get_window(mWindow));
   Window current = None;
@@ -321,6 +333,74 @@ void HelperWebView::GiveKeyboardBack(bool blurField)
   if (blurField && mView)
     webkit_web_view_evaluate_javascript(mView, "document.activeElement && document.activeElement.blur();", -1,
                                         nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+// Ardour hides a plug-in's window rather than closing the editor. While the
+// host's window is not viewable the page's window is unmapped, so WebKit
+// renders nothing and the page's animation frames stop; the plug-in is told
+// and sends nothing meanwhile. Map and unmap of every window between the
+// host's and the root tell when that changes.
+void HelperWebView::WatchAncestors()
+{
+  Display* display = GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(mWindow));
+  for (Window window = mParent; window != None;)
+  {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes))
+      break;
+    XSelectInput(display, window, attributes.your_event_mask | StructureNotifyMask);
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+      break;
+    if (children)
+      XFree(children);
+    window = parent == root ? None : parent;
+  }
+}
+
+void HelperWebView::HostWindowChanged(bool reparented)
+{
+  if (!mWindow || mWindowGone || mParent == 0)
+    return;
+  Display* display = GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(mWindow));
+  // A window manager that frames the host's top-level adds an ancestor.
+  if (reparented)
+    WatchAncestors();
+  XWindowAttributes attributes{};
+  const bool shown = XGetWindowAttributes(display, mParent, &attributes) && attributes.map_state == IsViewable;
+  if (shown == mShown)
+    return;
+  mShown = shown;
+  if (shown)
+  {
+    if (mHiddenCheck)
+      g_source_remove(mHiddenCheck);
+    mHiddenCheck = 0;
+    gtk_widget_show(mWindow);
+  }
+  else
+  {
+    GiveKeyboardBack(false);
+    gtk_widget_hide(mWindow);
+    // A map that comes with a change of ancestors (a window manager framing
+    // the window anew) can pass unseen: while hidden, look again now and then.
+    mHiddenCheck = g_timeout_add(
+      kHiddenCheckMs,
+      [](gpointer data) -> gboolean {
+        auto* self = static_cast<HelperWebView*>(data);
+        const guint check = self->mHiddenCheck;
+        self->mHiddenCheck = 0;  // ends with this call when the window is shown
+        self->HostWindowChanged(true);
+        if (self->mShown)
+          return G_SOURCE_REMOVE;
+        self->mHiddenCheck = check;
+        return G_SOURCE_CONTINUE;
+      },
+      this);
+  }
+  mEvents.visibility(shown);
 }
 
 void HelperWebView::LoadHtml(const std::string& html)

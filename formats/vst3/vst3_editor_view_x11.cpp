@@ -98,8 +98,11 @@ public:
   }
 
   tresult TL_VST3_CALL onWheel(float) override { return kResultFalse; }
-  tresult TL_VST3_CALL onKeyDown(char16, int16, int16) override { return kResultFalse; }
-  tresult TL_VST3_CALL onKeyUp(char16, int16, int16) override { return kResultFalse; }
+  // Keys a host forwards: while the user edits a field of the page, the page
+  // has the X input focus and gets every key itself (Return and Tab included),
+  // so the host must not act on them; otherwise none is the page's.
+  tresult TL_VST3_CALL onKeyDown(char16, int16, int16) override { return PageKey(); }
+  tresult TL_VST3_CALL onKeyUp(char16, int16, int16) override { return PageKey(); }
 
   tresult TL_VST3_CALL getSize(ViewRect* size) override
   {
@@ -168,6 +171,8 @@ private:
     setFrame(nullptr);
     mPlugin.release();
   }
+
+  tresult PageKey() const { return mSession && mSession->PageHasKeyboard() ? kResultTrue : kResultFalse; }
 
   void Pump()
   {

@@ -4,6 +4,8 @@
 // the edit (Return, Tab, Escape too) from the host, and give it back.
 #include <cmath>
 
+#include "editor_field_positions.h"
+#include "framework/plug_api_base.h"
 #include "live_editor_fixture.h"
 
 namespace {
@@ -18,7 +20,7 @@ protected:
     LiveEditorTest::SetUp();
     ASSERT_TRUE(sServer->StartWindowManager()) << "openbox did not start";
     mHostWindow = std::make_unique<GtkLikeHostWindow>(1080, 720);
-    ASSERT_TRUE(PumpUntil([this] { return mHostWindow->HasKeyboard(); }, kPatience))
+    ASSERT_TRUE(mHostWindow->Activate([this] { PumpOnce(); }))
       << "the window manager did not focus the host";
     OpenAndWait();
   }
@@ -55,6 +57,16 @@ protected:
   std::unique_ptr<GtkLikeHostWindow> mHostWindow;
 };
 
+TEST_F(LiveEditorKeyboardTest, FieldsAreWhereTheFormatTestsClick)
+{
+  for (const auto& [id, at] : {std::pair{"gainreduction", tl_test::kGainReductionField}, std::pair{"attack", tl_test::kAttackField}})
+  {
+    const auto [x, y] = Centre(id);
+    EXPECT_NEAR(x, at.x, 10) << id;
+    EXPECT_NEAR(y, at.y, 10) << id;
+  }
+}
+
 TEST_F(LiveEditorKeyboardTest, TypingIntoAFieldSetsTheParameterAndNoKeyReachesTheHost)
 {
   ClickInto("gainreduction");
@@ -80,6 +92,28 @@ TEST_F(LiveEditorKeyboardTest, TypingIntoAFieldSetsTheParameterAndNoKeyReachesTh
   EXPECT_TRUE(PumpUntil([this] { return mHostWindow->KeysReceived().size() == 2; }, kPatience));
   EXPECT_EQ(mHostWindow->KeysReceived(), (std::vector<std::string>{"7", "a"}));
   EXPECT_EQ(mHost->GetParameterValue(kRelease), release);
+}
+
+// Ardour hides a plug-in's window rather than closing the editor: while it is
+// hidden the plug-in sends nothing and the page draws nothing.
+TEST_F(LiveEditorKeyboardTest, HiddenHostWindowGetsNoFramesAndNoDrawing)
+{
+  // Counts the page's rendering updates.
+  Page("window.drawn = 0; (function count() { window.drawn++; requestAnimationFrame(count); })();");
+  ASSERT_TRUE(PumpTicks(2));
+  mHostWindow->Hide();
+  ASSERT_TRUE(PumpUntil([this] { return !mSession->HostWindowShown(); }, kPatience));
+  const std::uint64_t scripts = mSession->ScriptsSent();
+  const double drawn = Page("return window.drawn;").get<double>();
+  // As long as twenty timer intervals, with the host's idle calls going on.
+  PumpFor(std::chrono::milliseconds(20 * iplug::IPlugAPIBase::kTimerIntervalMs));
+  EXPECT_EQ(mSession->ScriptsSent(), scripts) << "frames sent to a hidden page";
+  EXPECT_EQ(Page("return window.drawn;").get<double>(), drawn) << "the hidden page drew";
+
+  mHostWindow->Show();
+  EXPECT_TRUE(PumpUntil([this] { return mSession->HostWindowShown(); }, kPatience));
+  EXPECT_TRUE(PumpUntil([&] { return mSession->ScriptsSent() >= scripts + 2; }, kPatience));
+  EXPECT_TRUE(PageUntil("window.drawn > " + std::to_string(drawn + 2)));
 }
 
 }  // namespace

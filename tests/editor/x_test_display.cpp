@@ -1,6 +1,7 @@
 #include "x_test_display.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <vector>
@@ -97,8 +98,24 @@ bool XvfbServer::StartWindowManager()
     if (!managing)
       ::usleep(10000);
   }
+  // Named, it may still be starting and drop what it is asked meanwhile (a
+  // window mapped then would stay unmapped): it is ready once it maps a window.
+  bool mapped = false;
+  if (managing)
+  {
+    const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    for (int i = 0; i < 300 && !mapped; ++i)
+    {
+      XMapWindow(display, probe);
+      XSync(display, False);
+      ::usleep(10000);
+      XWindowAttributes attributes{};
+      mapped = XGetWindowAttributes(display, probe, &attributes) && attributes.map_state == IsViewable;
+    }
+    XDestroyWindow(display, probe);
+  }
   XCloseDisplay(display);
-  return managing;
+  return mapped;
 }
 
 XvfbServer::~XvfbServer()
@@ -208,6 +225,10 @@ GtkLikeHostWindow::GtkLikeHostWindow(int width, int height)
   hints.flags = InputHint;
   hints.input = True;
   XSetWMHints(mDisplay, mTopLevel, &hints);
+  // At the screen's corner, whole on the screen, wherever other windows are.
+  XSizeHints position{};
+  position.flags = USPosition;
+  XSetWMNormalHints(mDisplay, mTopLevel, &position);
   XSetWindowAttributes attributes{};
   attributes.event_mask = KeyPressMask | KeyReleaseMask | FocusChangeMask;
   mFocusWindow = XCreateWindow(mDisplay, mTopLevel, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attributes);
@@ -258,6 +279,74 @@ bool GtkLikeHostWindow::HasKeyboard()
   XGetInputFocus(mDisplay, &focus, &revert);
   // The window manager focuses the top-level on a click, GTK moves it on to its focus window.
   return focus == mFocusWindow || focus == mTopLevel;
+}
+
+bool GtkLikeHostWindow::Activate(const std::function<void()>& pump)
+{
+  if (!mDisplay)
+    return false;
+  const auto start = std::chrono::steady_clock::now();
+  bool moved = false;
+  bool clicked = false;
+  while (std::chrono::steady_clock::now() < start + std::chrono::seconds(30))
+  {
+    pump();
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(mDisplay, mTopLevel, &attributes) || attributes.map_state != IsViewable)
+      continue;
+    // Framed and mapped: to the screen's corner, whole on the screen.
+    if (!moved)
+    {
+      XMoveWindow(mDisplay, mTopLevel, 0, 0);
+      XSync(mDisplay, False);
+      moved = true;
+      continue;
+    }
+    if (HasKeyboard() && OnScreen())
+      return true;
+    // A window manager that does not focus new windows focuses one the user clicks.
+    if (!clicked && std::chrono::steady_clock::now() > start + std::chrono::seconds(5) && OnScreen())
+    {
+      ClickHeader(attributes.width / 2, kHeaderHeight / 2);
+      clicked = true;
+    }
+  }
+  return false;
+}
+
+bool GtkLikeHostWindow::OnScreen()
+{
+  Window child = 0;
+  int x = 0, y = 0;
+  XTranslateCoordinates(mDisplay, mTopLevel, DefaultRootWindow(mDisplay), 0, 0, &x, &y, &child);
+  XWindowAttributes root{}, top{};
+  XGetWindowAttributes(mDisplay, DefaultRootWindow(mDisplay), &root);
+  XGetWindowAttributes(mDisplay, mTopLevel, &top);
+  return x >= 0 && y >= 0 && x + top.width <= root.width && y + top.height <= root.height;
+}
+
+bool GtkLikeHostWindow::EditorHasKeyboard()
+{
+  if (!mDisplay)
+    return false;
+  Sync();
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(mDisplay, &focus, &revert);
+  for (Window window = focus; window != None && window != PointerRoot;)
+  {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(mDisplay, window, &root, &parent, &children, &count))
+      return false;
+    if (children)
+      XFree(children);
+    if (parent == mEditorParent)
+      return true;
+    window = parent == root ? None : parent;
+  }
+  return false;
 }
 
 void GtkLikeHostWindow::ClickAt(unsigned long window, int x, int y)

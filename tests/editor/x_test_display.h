@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -80,6 +81,11 @@ public:
   void Sync();
   // Whether the host's top-level or its focus window holds the X input focus.
   bool HasKeyboard();
+  // Clicks the host's header until the window manager has given it the focus,
+  // as a user brings a window to the front; pump runs the host's event loops.
+  bool Activate(const std::function<void()>& pump);
+  // Whether the X input focus is in the editor (its window or one inside it).
+  bool EditorHasKeyboard();
   // The names of the keys the host received (X key names, "Return", "7").
   const std::vector<std::string>& KeysReceived() const { return mKeys; }
 
@@ -96,6 +102,7 @@ public:
 
 private:
   void ClickAt(unsigned long window, int x, int y);
+  bool OnScreen();
 
   Display* mDisplay = nullptr;
   unsigned long mTopLevel = 0;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/editor/editor_typing.h"
 #include "tests/editor/x_test_display.h"
 #include "tests/formats/vst3_test_host.h"
 
@@ -222,6 +223,39 @@ TEST_F(Vst3Editor, ExtremeRectanglesStayWithinTheLimits)
     EXPECT_EQ(size.right - size.left, c.expectedWidth);
     EXPECT_EQ(size.bottom - size.top, c.expectedHeight);
   }
+  EXPECT_EQ(view->release(), 0u);
+}
+
+// Ardour's and Audacity's plug-in windows under a real window manager: the host
+// keeps the keyboard on a focus window of its own. Keys the host forwards
+// belong to the page only while the user edits in it.
+TEST_F(Vst3Editor, TypingInAGtkHostsWindowReachesThePageAndNoKeyTheHost)
+{
+  ASSERT_TRUE(server.Running());
+  ASSERT_TRUE(server.StartWindowManager()) << "openbox did not start";
+  GtkLikeHostWindow host(1080, 720);
+  const auto pump = [&] {
+    frame.RunUntil([] { return false; }, std::chrono::milliseconds(5));
+    host.Sync();
+  };
+  ASSERT_TRUE(host.Activate(pump)) << "the window manager did not focus the host";
+  IPlugView* view = CreateView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->setFrame(&frame), kResultOk);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(host.EditorParent()), kPlatformTypeX11EmbedWindowID), kResultOk);
+  EXPECT_EQ(view->onKeyDown(u'7', 0, 0), kResultFalse);
+
+  ASSERT_TRUE(ClickIntoField(host, kGainReductionField, pump));
+  // The page has the keyboard: a key the host forwards now is the page's.
+  EXPECT_TRUE(PumpUntil(pump, [&] { return view->onKeyDown(u'\r', 0, 0) == kResultTrue; }));
+  EXPECT_EQ(view->onKeyUp(u'\r', 0, 0), kResultTrue);
+  host.PressKeys({"Escape"});
+  host.ClickHeader(500, GtkLikeHostWindow::kHeaderHeight / 2);
+  EXPECT_TRUE(PumpUntil(pump, [&] { return view->onKeyDown(u'\t', 0, 0) == kResultFalse; }));
+
+  TypeIntoTheEditor(host, pump, [&](int index) { return instance.Normalized(static_cast<ParamID>(index)); });
+  ASSERT_EQ(view->removed(), kResultOk);
+  view->setFrame(nullptr);
   EXPECT_EQ(view->release(), 0u);
 }
 

@@ -363,8 +363,26 @@ void GtkLikeHostWindow::ClickAt(unsigned long window, int x, int y)
 
 void GtkLikeHostWindow::Click(int x, int y)
 {
-  if (mDisplay)
-    ClickAt(mEditorParent, x, y);
+  if (!mDisplay)
+    return;
+  // The pointer is over the editor's own window (the window manager may still
+  // be placing the host's) before the button goes down.
+  for (int i = 0; i < 200; ++i)
+  {
+    Window child = 0;
+    int rootX = 0, rootY = 0;
+    XTranslateCoordinates(mDisplay, mEditorParent, DefaultRootWindow(mDisplay), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(mDisplay, DefaultScreen(mDisplay), rootX, rootY, CurrentTime);
+    XSync(mDisplay, False);
+    Window root = 0, under = 0;
+    int wx = 0, wy = 0;
+    unsigned mask = 0;
+    if (XQueryPointer(mDisplay, mEditorParent, &root, &under, &rootX, &rootY, &wx, &wy, &mask) && under != None &&
+        wx == x && wy == y)
+      break;
+    ::usleep(10000);
+  }
+  ClickAt(mEditorParent, x, y);
 }
 
 void GtkLikeHostWindow::ClickHeader(int x, int y)

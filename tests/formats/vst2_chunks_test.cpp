@@ -151,6 +151,10 @@ TEST_F(Vst2ChunksTest, ChunkCutAtEveryLengthIsRefusedWithNothingChanged)
     const std::vector<float> valuesBefore = Parameters(*target);
     for (std::size_t length = 0; length < whole.size(); ++length)
     {
+      // Without the current program's number behind the last slot, a bank
+      // as older versions wrote it: it loads (vst2_bank_program_test.cpp).
+      if (!program && length == whole.size() - 4)
+        continue;
       ASSERT_FALSE(target->SetChunk(program, whole, length)) << length;
       ASSERT_EQ(Parameters(*target), valuesBefore) << length;
       ASSERT_EQ(target->Program(), 3) << length;

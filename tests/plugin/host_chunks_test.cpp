@@ -145,16 +145,17 @@ private:
 };
 
 // Cut at every length, the bytes are refused with nothing changed, unless
-// what is left still holds the whole state, which then loads as saved.
+// what is left still holds the whole state, which then loads as saved, or is
+// whole in an older form that lacks what follows (olderSize).
 void ExpectEveryCutRefusedUnlessWhole(const EntryPoint& entry, const IByteChunk& bytes, int wholeSize,
-                                      const std::vector<double>* savedValues)
+                                      const std::vector<double>* savedValues, int olderSize = -1)
 {
   auto target = std::make_unique<LoadTarget>();
   for (int cut = 0; cut <= bytes.Size(); ++cut)
   {
     SCOPED_TRACE(cut);
     const bool accepted = entry.load(target->Host(), IByteChunk(bytes.GetData(), cut));
-    EXPECT_EQ(accepted, cut >= wholeSize);
+    EXPECT_EQ(accepted, cut >= wholeSize || cut == olderSize);
     if (!accepted)
     {
       target->ExpectUnchanged();
@@ -202,7 +203,9 @@ TEST_F(HostChunksTest, BanksCutShortAreRefusedAndChangeNothing)
   ASSERT_TRUE(mHost->GetBankChunk(bank));
   const EntryPoint entry{"bank", [](iplug::HostInterface& h, const IByteChunk& c) { return h.SetBankChunk(c); },
                          StateAlone, 0};
-  ExpectEveryCutRefusedUnlessWhole(entry, bank, bank.Size(), nullptr);
+  // Without the current program's number behind the last slot it is a bank
+  // as older versions wrote it.
+  ExpectEveryCutRefusedUnlessWhole(entry, bank, bank.Size(), nullptr, bank.Size() - 4);
 }
 
 TEST_F(HostChunksTest, ProgramChunkRoundTrip)

@@ -6,21 +6,12 @@
 #include <optional>
 #include <vector>
 
-#include "engine_settings.h"
-#include "plugin_test_support.h"
+#include "load_target.h"
 
 namespace {
 
 using iplug::HostInterface;
 using iplug::IByteChunk;
-
-std::vector<double> Values(const HostInterface& host)
-{
-  std::vector<double> v;
-  for (int i = 0; i < kNumParams; ++i)
-    v.push_back(host.GetParameterValue(i));
-  return v;
-}
 
 std::unique_ptr<HostInterface> OpenedHost()
 {

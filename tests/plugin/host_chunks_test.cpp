@@ -4,20 +4,11 @@
 #include <tuple>
 #include <vector>
 
-#include "engine_settings.h"
-#include "plugin_test_support.h"
+#include "load_target.h"
 
 namespace {
 
 using iplug::IByteChunk;
-
-std::vector<double> Values(const iplug::HostInterface& host)
-{
-  std::vector<double> v;
-  for (int i = 0; i < kNumParams; ++i)
-    v.push_back(host.GetParameterValue(i));
-  return v;
-}
 
 class HostChunksTest : public OpenedPluginTest
 {
@@ -109,39 +100,6 @@ const EntryPoint kStateEntryPoints[] = {
   {"VST2 program chunk", [](iplug::HostInterface& h, const IByteChunk& c) { return h.SetProgramChunk(c); },
    InProgramChunk, 0},
   {"VST3 stream", [](iplug::HostInterface& h, const IByteChunk& c) { return h.SetVST3State(c); }, InVst3Stream, 4},
-};
-
-// A host's instance with settings of its own, and everything a refused load must leave alone.
-class LoadTarget
-{
-public:
-  LoadTarget() : mHost(MakeHost())
-  {
-    mHost->Open();
-    mHost->SetProgram(9);
-    mHost->SetParameterNormalized(kGainReduction, 0.37);
-    mHost->SetParameterNormalized(kPreEqBand3Bypass, 1.0);
-    mValues = Values(*mHost);
-    mEngine = EngineSettings::Of(PlugOf(*mHost).GetEngine());
-    mSlot = mHost->Plug().GetPreset(9)->mChunk;
-  }
-
-  iplug::HostInterface& Host() { return *mHost; }
-
-  void ExpectUnchanged() const
-  {
-    EXPECT_EQ(Values(*mHost), mValues);
-    EXPECT_TRUE(EngineSettings::Of(PlugOf(*mHost).GetEngine()) == mEngine);
-    EXPECT_EQ(mHost->GetProgram(), 9);
-    EXPECT_TRUE(mHost->Plug().GetPreset(9)->mChunk.IsEqual(mSlot));
-    EXPECT_FALSE(mHost->GetHostBypass());
-  }
-
-private:
-  std::unique_ptr<iplug::HostInterface> mHost;
-  std::vector<double> mValues;
-  EngineSettings mEngine;
-  IByteChunk mSlot;
 };
 
 // Cut at every length, the bytes are refused with nothing changed, unless

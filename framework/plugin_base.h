@@ -98,11 +98,14 @@ public:
   // Stores the current state in the current slot, renaming it when name is given.
   void ModifyCurrentPreset(const char* name = nullptr);
 
-  // Banks: [int32 name length][name][1 byte: filled][stored chunk, when filled] per slot.
+  // Banks: [int32 name length][name][1 byte: filled][stored chunk, when filled] per slot,
+  // then [int32 current slot].
   bool SerializePresets(IByteChunk& chunk) const;
   // Each filled slot passes through UnserializeState and is stored with the
-  // bytes it came in; then the current slot is recalled. Returns the position
-  // after the last slot, or -1 with the slots and values left as they were.
+  // bytes it came in; then the bank's current slot (this instance's when the
+  // bank names no filled one) becomes current and is recalled. Returns the
+  // position after what was read, or -1 with the slots and values left as
+  // they were.
   int UnserializePresets(const IByteChunk& chunk, int startPos);
 
   // Program files (".fxp"), paths in UTF-8.

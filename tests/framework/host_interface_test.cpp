@@ -118,6 +118,22 @@ TEST_F(HostInterfaceTest, BlocksLongerThanTheMaximumArrivesInPieces)
     EXPECT_EQ(out.data[1][i], 0.5 * in.data[1][i]);
 }
 
+TEST_F(HostInterfaceTest, HugeMaximumBlockSizesAreSetUpAs65536Frames)
+{
+  // The buffers hold what the plug-in is told, whatever the host asks for.
+  ASSERT_TRUE(host->SetupProcessing(48000.0, 1 << 22));
+  EXPECT_EQ(Plug().blockSizeAtReset, 65536);
+  EXPECT_EQ(Plug().GetBlockSize(), 65536);
+  const int frames = 65536 + 100;
+  auto in = Ramp<double>(2, frames);
+  Buffers<double> out(2, frames);
+  host->ProcessDouble(in.ptrs.data(), 2, out.ptrs.data(), 2, frames);
+  EXPECT_EQ(Plug().processCount, 2);
+  EXPECT_EQ(Plug().lastFrames, 100);
+  for (std::size_t i = 0; i < in.data[0].size(); i += 997)
+    EXPECT_EQ(out.data[0][i], 0.5 * in.data[0][i]);
+}
+
 TEST_F(HostInterfaceTest, HostBypassPassesAudioThroughWithoutProcessBlock)
 {
   host->SetHostBypass(true);

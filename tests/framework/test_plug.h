@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,8 @@ public:
     ++resetCount;
     sampleRateAtReset = GetSampleRate();
     blockSizeAtReset = GetBlockSize();
+    if (onReset)
+      onReset();
   }
   void OnIdle() override { ++idleCount; }
   void OnUIOpen() override
@@ -117,6 +120,8 @@ public:
     bool nullData;
   };
 
+  // Runs inside OnReset, for tests that act while a reset is under way.
+  std::function<void()> onReset;
   std::vector<ParamCall> paramCalls;
   std::vector<Message> messages;
   int resetCount = 0;

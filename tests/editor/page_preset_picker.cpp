@@ -74,7 +74,11 @@ bool PickFactoryPresetInPage(PlainXWindow& window, int downs, const RunHostUntil
     if (!runUntil([&] { return HighlightedRows(popup, kRowX, top, bottom); }, seconds(5)))
       continue;
     const int row = bottom - top + 1;
-    ClickIn(popup, kRowX, (top + bottom) / 2 + downs * row);
+    int x = 0;
+    int y = 0;
+    if (!TranslatePoint(popup, kRowX, (top + bottom) / 2 + downs * row, window.Id(), x, y))
+      continue;
+    window.Click(x, y);
     if (runUntil(loaded, seconds(5)))
       return true;
     if (popupOpen())

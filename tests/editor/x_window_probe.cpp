@@ -5,7 +5,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 
 namespace tl_test {
 
@@ -41,21 +40,25 @@ private:
   XErrorHandler mOldHandler;
 };
 
+// Columns x .. x + width - 1 (all of them for width 0) of a viewable
+// window, its whole height; nullptr when it shows nothing there.
+XImage* Capture(Display* display, unsigned long window, int x = 0, int width = 0)
+{
+  XWindowAttributes attributes{};
+  if (!display || !XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable ||
+      x < 0 || x + width > attributes.width)
+    return nullptr;
+  return XGetImage(display, window, x, 0, static_cast<unsigned>(width > 0 ? width : attributes.width),
+                   static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+}
+
 }  // namespace
 
 WindowPixels ReadWindowPixels(unsigned long window)
 {
   WindowPixels pixels;
   const ProbeDisplay probe;
-  Display* display = probe.Get();
-  if (!display)
-    return pixels;
-  XWindowAttributes attributes{};
-  XImage* image = nullptr;
-  if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
-    image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                      static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-  if (image)
+  if (XImage* image = Capture(probe.Get(), window))
   {
     std::vector<unsigned long> seen;
     double sum = 0.0;
@@ -103,35 +106,18 @@ std::vector<unsigned long> ViewableTopLevelWindows()
   return viewable;
 }
 
-void ClickIn(unsigned long window, int x, int y)
+bool TranslatePoint(unsigned long from, int x, int y, unsigned long to, int& toX, int& toY)
 {
   const ProbeDisplay probe;
-  Display* display = probe.Get();
-  if (!display)
-    return;
   Window child = 0;
-  int rootX = 0;
-  int rootY = 0;
-  XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
-  XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
-  XTestFakeButtonEvent(display, 1, True, CurrentTime);
-  XTestFakeButtonEvent(display, 1, False, CurrentTime);
-  XSync(display, False);
+  return probe.Get() && XTranslateCoordinates(probe.Get(), from, to, x, y, &toX, &toY, &child);
 }
 
 bool HighlightedRows(unsigned long window, int x, int& top, int& bottom)
 {
   const ProbeDisplay probe;
-  Display* display = probe.Get();
-  if (!display)
-    return false;
-  XWindowAttributes attributes{};
-  XImage* image = nullptr;
-  if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
-      x < attributes.width)
-    image = XGetImage(display, window, x, 0, 1, static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
   top = bottom = -1;
-  if (image)
+  if (XImage* image = Capture(probe.Get(), window, x, 1))
   {
     for (int y = 0; y < image->height; ++y)
     {

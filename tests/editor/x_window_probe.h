@@ -19,8 +19,8 @@ WindowPixels ReadWindowPixels(unsigned long window);
 // list) adds one while it is open.
 std::vector<unsigned long> ViewableTopLevelWindows();
 
-// A click (XTest) at x, y in window's coordinates.
-void ClickIn(unsigned long window, int x, int y);
+// Point x, y of window `from` in the coordinates of window `to`.
+bool TranslatePoint(unsigned long from, int x, int y, unsigned long to, int& toX, int& toY);
 
 // The rows (top, bottom) of window whose pixels in column x are the
 // selection's blue; false when it shows none.

@@ -18,6 +18,7 @@
 #include "tests/formats/plugin_module.h"
 #include "tests/formats/vst2_test_host.h"
 #include "tests/formats/vst3_test_host.h"
+#include "tests/support/factory_preset_names.h"
 
 namespace tl_test::vst3 {
 namespace {
@@ -26,20 +27,6 @@ constexpr ParamID kProgramId = 0x10001;
 constexpr ParamID kHostBypassId = 0x10000;
 constexpr ProgramListID kListId = 1;
 
-const char* const kPresetNames[] = {"Empty",
-                                    "Fix the kick",
-                                    "Better bass",
-                                    "Snare opener",
-                                    "Vocals focus",
-                                    "Tom de-boxer",
-                                    "Piano sweetener",
-                                    "Wideband fixer",
-                                    "Floor tom cleanup",
-                                    "Overhead improve",
-                                    "Room for improvement",
-                                    "Acoustic guitar lovers",
-                                    "Heavy guitar in the mix",
-                                    "Master sweetener"};
 
 std::string Text(const char16* text)
 {
@@ -101,7 +88,7 @@ TEST_F(Vst3Programs, RootUnitHoldsTheFourteenPresetsInSlotOrder)
   {
     String128 name{};
     ASSERT_EQ(units->getProgramName(kListId, p, name), kResultOk) << p;
-    EXPECT_EQ(Text(name), kPresetNames[p]);
+    EXPECT_EQ(Text(name), kFactoryPresetNames[p]);
   }
 
   String128 name{};
@@ -135,7 +122,7 @@ TEST_F(Vst3Programs, ProgramChangeIsAListOfFourteenThatHostsDoNotAutomate)
   for (int p = 0; p < 14; ++p)
   {
     ASSERT_EQ(controller.getParamStringByValue(kProgramId, p / 13.0, text), kResultOk);
-    EXPECT_EQ(Text(text), kPresetNames[p]);
+    EXPECT_EQ(Text(text), kFactoryPresetNames[p]);
     EXPECT_DOUBLE_EQ(controller.normalizedParamToPlain(kProgramId, p / 13.0), p);
     EXPECT_DOUBLE_EQ(controller.plainParamToNormalized(kProgramId, p), p / 13.0);
   }
@@ -157,7 +144,7 @@ TEST(Vst3ProgramChoice, GivesTheValuesOfTheVst2ProgramAndOfThePagesLoad)
   ASSERT_TRUE(vst2Module) << error;
   for (int p = 0; p < 14; ++p)
   {
-    SCOPED_TRACE(kPresetNames[p]);
+    SCOPED_TRACE(kFactoryPresetNames[p]);
     Vst3Instance instance;
     MoveAwayFromDefaults(instance.Controller());
     ASSERT_EQ(instance.Controller().setParamNormalized(kProgramId, p / 13.0), kResultOk);
@@ -176,7 +163,7 @@ TEST(Vst3ProgramChoice, GivesTheValuesOfTheVst2ProgramAndOfThePagesLoad)
     page->Open();
     for (const int i : {7, 24, 25, 9})
       page->SetParameterNormalized(i, 0.9);
-    const std::string name = kPresetNames[p];
+    const std::string name = kFactoryPresetNames[p];
     page->Plug().SendArbitraryMsgFromUI(kMsgTagLoadFactoryPreset, -1, static_cast<int>(name.size()), name.data());
     iplug::IByteChunk state;
     ASSERT_TRUE(page->GetStateChunk(state));

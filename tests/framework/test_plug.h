@@ -80,6 +80,8 @@ public:
     const auto* bytes = static_cast<const char*>(data);
     messages.push_back({msgTag, ctrlTag, dataSize, bytes ? std::string(bytes, bytes + dataSize) : std::string(),
                         data == nullptr});
+    if (onMessage)
+      onMessage(msgTag);
     return true;
   }
   void OnReset() override
@@ -120,8 +122,9 @@ public:
     bool nullData;
   };
 
-  // Runs inside OnReset, for tests that act while a reset is under way.
+  // Run inside OnReset and OnMessage, for tests that act there.
   std::function<void()> onReset;
+  std::function<void(int msgTag)> onMessage;
   std::vector<ParamCall> paramCalls;
   std::vector<Message> messages;
   int resetCount = 0;

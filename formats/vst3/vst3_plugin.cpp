@@ -398,12 +398,23 @@ tresult Plugin::setParamNormalized(ParamID id, ParamValue value)
   if (!mParameters.IsKnown(id) || std::isnan(value))
     return kInvalidArgument;
   const auto lock = ControllerLock();
-  if (id == kHostBypassId)
-    mHost->SetHostBypass(value >= 0.5);
-  else if (id == kProgramChangeId)
-    ChooseProgram(mParameters.NormalizedToProgram(value));
-  else
-    mHost->ShowParameterNormalized(static_cast<int>(id), value);
+  try
+  {
+    if (id == kHostBypassId)
+      mHost->SetHostBypass(value >= 0.5);
+    else if (id == kProgramChangeId)
+      ChooseProgram(mParameters.NormalizedToProgram(value));
+    else
+      mHost->ShowParameterNormalized(static_cast<int>(id), value);
+  }
+  catch (const std::bad_alloc&)
+  {
+    return kOutOfMemory;
+  }
+  catch (const std::exception&)
+  {
+    return kInternalError;
+  }
   return kResultOk;
 }
 
@@ -413,16 +424,12 @@ void Plugin::ChooseProgram(int program)
   // host hears of the new values through ParamValuesChanged.
   mChosenProgram = program;
   mChoosingProgram = true;
-  try
+  struct Chosen
   {
-    mHost->ChoosePreset(program);
-  }
-  catch (...)
-  {
-    mChoosingProgram = false;
-    throw;
-  }
-  mChoosingProgram = false;
+    bool& choosing;
+    ~Chosen() { choosing = false; }
+  } chosen{mChoosingProgram};
+  mHost->ChoosePreset(program);
 }
 
 int Plugin::ShownProgram() const
@@ -580,6 +587,8 @@ void Plugin::ParamValuesChanged(const std::vector<int>& paramIdxs)
     return;
   if (mChoosingProgram)
   {
+    // Inside the host's own setParamNormalized call, as a user's edits:
+    // Ardour holds a lock there that its restartComponent waits for.
     for (const int paramIdx : paramIdxs)
     {
       const auto id = static_cast<ParamID>(paramIdx);

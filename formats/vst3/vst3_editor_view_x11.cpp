@@ -57,6 +57,7 @@ public:
   {
     if (!parent || isPlatformTypeSupported(type) != kResultTrue || mSession)
       return kResultFalse;
+    const auto lock = mPlugin.ControllerLock();
     mSession = editor::EditorSession::Open(mPlugin.Host(), reinterpret_cast<unsigned long>(parent));
     if (!mSession)
       return kResultFalse;
@@ -67,6 +68,7 @@ public:
 
   tresult TL_VST3_CALL removed() override
   {
+    const auto lock = mPlugin.ControllerLock();
     StopPumping();
     mSession.reset();
     return kResultOk;
@@ -92,6 +94,7 @@ public:
     ViewRect size = *newSize;
     checkSizeConstraint(&size);
     // The editor follows the host's window; the host is not asked again.
+    const auto lock = mPlugin.ControllerLock();
     mHostResizing = true;
     mPlugin.Host().Plug().Resize(size.right - size.left, size.bottom - size.top);
     mHostResizing = false;
@@ -147,6 +150,7 @@ private:
 
   void Pump()
   {
+    const auto lock = mPlugin.ControllerLock();
     if (!mSession)
       return;
     mSession->Pump();

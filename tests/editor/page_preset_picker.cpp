@@ -16,6 +16,24 @@ constexpr int kListX = 540, kListY = 128;
 // A column inside the list's popup, left of the entries' text.
 constexpr int kRowX = 3;
 
+// Moves the pointer down the popup's left column until an entry lights up
+// under it: the first one met is the list's first entry.
+bool HighlightFirstRow(PlainXWindow& window, unsigned long popup, const RunHostUntil& runUntil, int& top,
+                       int& bottom)
+{
+  for (int y = 1; y < 120; y += 3)
+  {
+    int x = 0;
+    int hoverY = 0;
+    if (!TranslatePoint(popup, kRowX + 20, y, window.Id(), x, hoverY))
+      return false;
+    window.MovePointer(x, hoverY);
+    if (runUntil([&] { return HighlightedRows(popup, kRowX, top, bottom); }, std::chrono::milliseconds(300)))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool PickFactoryPresetInPage(PlainXWindow& window, int downs, const RunHostUntil& runUntil,
@@ -52,8 +70,9 @@ bool PickFactoryPresetInPage(PlainXWindow& window, int downs, const RunHostUntil
     }
     if (!settled())
       continue;
-    // The list opens as a popup window of its own, its current entry
-    // highlighted; the wanted entry is clicked `downs` rows below it.
+    // The list opens as a popup window of its own with no entry chosen; the
+    // pointer highlights its first entry, and the wanted one is clicked
+    // `downs` rows below it.
     const std::vector<unsigned long> before = ViewableTopLevelWindows();
     unsigned long popup = 0;
     const auto popupShown = [&] {
@@ -71,7 +90,7 @@ bool PickFactoryPresetInPage(PlainXWindow& window, int downs, const RunHostUntil
       continue;
     int top = 0;
     int bottom = 0;
-    if (!runUntil([&] { return HighlightedRows(popup, kRowX, top, bottom); }, seconds(5)))
+    if (!HighlightFirstRow(window, popup, runUntil, top, bottom))
       continue;
     const int row = bottom - top + 1;
     int x = 0;

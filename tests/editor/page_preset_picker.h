@@ -13,8 +13,8 @@ using RunHostUntil = std::function<bool(const std::function<bool()>& done, std::
 
 // Loads a factory preset in the editor page the way a user does, with real
 // input through the X server: a click on LOAD, a click on the preset list,
-// then a click on the entry `downs` rows below the list's current one
-// ("Empty" in a fresh instance). The page fills `window` at its configured
+// then a click on the entry `downs` rows below the list's first one
+// ("Empty"): entry `downs` of the list. The page fills `window` at its configured
 // 1080 x 720. Steps are repeated until loaded() holds (the host's view of
 // the plug-in shows the preset); false when it never does within generous
 // times.

@@ -6,12 +6,14 @@
 
 struct DynamicBand {
   double envelope = 0.0;       // cut depth in dB, 0 to 18
-  int blocksPerSecond = 0;     // sampleRate / blockSize, integer division
+  int blocksPerSecond = 0;     // updates per second: sampleRate / blockSize, integer division
   double attackCoef = 0.0;     // used when the target is above the envelope
   double releaseCoef = 0.0;    // used otherwise
   eqBand filter;               // peaking cut, kRbjBandShelf, kLeftRight
   double level = 0.0;          // copy of envelope; active while >= 0.5
   double reduction = 1.0;      // cut scale
+  // Samples between two envelope updates: the envelope moves once per
+  // analysis, which may gather several short host blocks.
   int blockSize = 512;
   int sampleRate = 44100;
 

@@ -18,7 +18,7 @@ ResonanceSuppressor::ResonanceSuppressor() {
   for (int i = 0; i < kNumBands; ++i) {
     bands.push_back(std::make_unique<DynamicBand>());
     DynamicBand& band = *bands.back();
-    band.SetBlockSize(blockSize);
+    band.SetBlockSize(updateInterval);
     band.SetSampleRate(sampleRate);
     band.Retune(1000);
     band.filter.setQ(filtersQ);
@@ -164,8 +164,19 @@ tl::DetectionRange ResonanceSuppressor::GetDetectionRange() const {
   return tl::MakeDetectionRange(lowerLimitHz, upperLimitHz, fftSize, sampleRate);
 }
 
-// The bands share one rate and block length, so each pow is worked out once
-// per distinct blocks-per-second rather than once per band.
+// Only when the interval changes, and the pow only when the whole updates per
+// second do: a host that keeps its block length pays one comparison per
+// analysis.
+void ResonanceSuppressor::SetUpdateInterval(int samples) {
+  if (samples == updateInterval) return;
+  updateInterval = samples;
+  const int updatesPerSecond = bands.front()->blocksPerSecond;
+  for (auto& band : bands) band->SetBlockSize(samples);
+  if (bands.front()->blocksPerSecond != updatesPerSecond) RefreshCoefficients();
+}
+
+// The bands share one rate and update interval, so each pow is worked out
+// once per distinct blocks-per-second rather than once per band.
 void ResonanceSuppressor::RefreshCoefficients() {
   int blocksPerSecond = -1;
   double attackCoef = 0.0;

@@ -133,6 +133,8 @@ class ResonanceSuppressor {
   void PublishBands();
   void PublishSpectra();
   void RefreshCoefficients();
+  // Times the envelopes by the samples between two analyses.
+  void SetUpdateInterval(int samples);
   int CountActiveBands() const;
   // FindBand with the number of active bands already counted.
   int FindBandAmong(int hz, int active);
@@ -152,7 +154,8 @@ class ResonanceSuppressor {
   int channels = 2;
   int attackMs = 100;
   int releaseMs = 1000;
-  int blockSize = 512;
+  int blockSize = 512;        // length of the last block
+  int updateInterval = 512;   // samples the last analysis covered: one envelope update
   int lowerLimitHz = 50;
   int upperLimitHz = 10000;
   double filtersQ = 4.0;

@@ -27,18 +27,19 @@ double FiniteMean(double** channelBuffers, int channels, int i, double scale) {
 void ResonanceSuppressor::Process(double** channelBuffers, int nFrames) {
   ApplyPendingSettings();
 
-  // A zero-frame call keeps the block length: bands divide their rate by it.
-  if (nFrames > 0 && nFrames != blockSize) {
-    blockSize = nFrames;
-    for (auto& band : bands) band->SetBlockSize(nFrames);
-    RefreshCoefficients();
-  }
+  if (nFrames > 0) blockSize = nFrames;
 
   if (nFrames > 0 && fft.IsPrepared()) {
     FeedFifo(channelBuffers, nFrames);
     samplesSinceAnalysis += std::min(nFrames, kAnalysisInterval);
     if (samplesSinceAnalysis >= kAnalysisInterval) {
       Analyse();
+      // The envelopes move only here, so they are timed by the samples since
+      // the last analysis. Short blocks are summed until they reach 256; a
+      // block of 256 or more is timed by its own length, as it always was
+      // (the under-256 remainder before it is dropped, like the samples
+      // beyond its 256th in the count above).
+      SetUpdateInterval(nFrames >= kAnalysisInterval ? nFrames : samplesSinceAnalysis);
       samplesSinceAnalysis = 0;
       AssignBands(peaks);
       PublishSpectra();

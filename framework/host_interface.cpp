@@ -7,7 +7,7 @@ namespace iplug {
 
 HostInterface::HostInterface(std::unique_ptr<IPlug> plug) : mPlug(std::move(plug))
 {
-  AllocateBuffers(mPlug->GetBlockSize());
+  mBuffers = MakeBuffers(mPlug->GetBlockSize());
 }
 
 HostInterface::~HostInterface() = default;
@@ -26,33 +26,43 @@ bool HostInterface::SetupProcessing(double sampleRate, int maxBlockSize)
 {
   if (!(sampleRate > 0.0) || !std::isfinite(sampleRate) || maxBlockSize < 1)
     return false;
+  const int frames = std::min(maxBlockSize, kLargestBlockSize);
+  // Made before anything changes: a failed allocation leaves the old set-up whole.
+  Buffers buffers = MakeBuffers(frames);
+  // Some hosts process before or during their set-up: such a block passes
+  // its input through while the buffers and the plug-in change.
+  std::lock_guard<std::mutex> lock(mProcessMutex);
   mPlug->SetSampleRate(sampleRate);
-  mPlug->SetBlockSize(maxBlockSize);
-  AllocateBuffers(maxBlockSize);
+  mPlug->SetBlockSize(frames);
+  std::swap(mBuffers, buffers);
   mPlug->OnReset();
   return true;
 }
 
 void HostInterface::SetProcessing(bool on)
 {
-  if (!on)
-    mPlug->OnReset();
+  if (on)
+    return;
+  std::lock_guard<std::mutex> lock(mProcessMutex);
+  mPlug->OnReset();
 }
 
-void HostInterface::AllocateBuffers(int maxBlockSize)
+HostInterface::Buffers HostInterface::MakeBuffers(int maxBlockSize) const
 {
-  mMaxBlockSize = std::max(maxBlockSize, 1);
-  const auto frames = static_cast<std::size_t>(mMaxBlockSize);
+  Buffers buffers;
+  buffers.frames = std::clamp(maxBlockSize, 1, kLargestBlockSize);
+  const auto frames = static_cast<std::size_t>(buffers.frames);
   const auto nIn = static_cast<std::size_t>(mPlug->MaxNChannels(kInput));
   const auto nOut = static_cast<std::size_t>(mPlug->MaxNChannels(kOutput));
-  mInputStorage.assign(nIn * frames, 0.0);
-  mOutputStorage.assign(nOut * frames, 0.0);
-  mInputPtrs.resize(nIn);
-  mOutputPtrs.resize(nOut);
+  buffers.inputStorage.assign(nIn * frames, 0.0);
+  buffers.outputStorage.assign(nOut * frames, 0.0);
+  buffers.inputPtrs.resize(nIn);
+  buffers.outputPtrs.resize(nOut);
   for (std::size_t c = 0; c < nIn; ++c)
-    mInputPtrs[c] = mInputStorage.data() + c * frames;
+    buffers.inputPtrs[c] = buffers.inputStorage.data() + c * frames;
   for (std::size_t c = 0; c < nOut; ++c)
-    mOutputPtrs[c] = mOutputStorage.data() + c * frames;
+    buffers.outputPtrs[c] = buffers.outputStorage.data() + c * frames;
+  return buffers;
 }
 
 void HostInterface::ProcessFloat(const float* const* inputs, int nInputs, float* const* outputs, int nOutputs,
@@ -76,8 +86,35 @@ void HostInterface::Process(const S* const* inputs, int nInputs, S* const* outpu
     nOutputs = 0;
   nInputs = std::max(nInputs, 0);
   nOutputs = std::max(nOutputs, 0);
-  for (int offset = 0; offset < nFrames; offset += mMaxBlockSize)
-    ProcessSlice(inputs, nInputs, outputs, nOutputs, offset, std::min(mMaxBlockSize, nFrames - offset));
+  std::unique_lock<std::mutex> lock(mProcessMutex, std::try_to_lock);
+  if (!lock.owns_lock() || GetHostBypass())
+  {
+    PassThrough(inputs, nInputs, outputs, nOutputs, 0, std::max(nFrames, 0));
+    return;
+  }
+  const int maxBlockSize = mBuffers.frames;
+  for (int offset = 0; offset < nFrames; offset += maxBlockSize)
+    ProcessSlice(inputs, nInputs, outputs, nOutputs, offset, std::min(maxBlockSize, nFrames - offset));
+}
+
+template <class S>
+void HostInterface::PassThrough(const S* const* inputs, int nInputs, S* const* outputs, int nOutputs, int offset,
+                                int nFrames)
+{
+  const auto n = static_cast<std::size_t>(nFrames);
+  for (int c = 0; c < nOutputs; ++c)
+  {
+    S* out = outputs[c];
+    if (!out)
+      continue;
+    const S* in = c < nInputs ? inputs[c] : nullptr;
+    if (in == out)
+      continue;  // the host processes in place
+    if (in)
+      std::copy_n(in + offset, n, out + offset);
+    else
+      std::fill_n(out + offset, n, S(0));
+  }
 }
 
 template <class S>
@@ -85,30 +122,11 @@ void HostInterface::ProcessSlice(const S* const* inputs, int nInputs, S* const* 
                                  int nFrames)
 {
   const auto n = static_cast<std::size_t>(nFrames);
-
-  if (GetHostBypass())
-  {
-    for (int c = 0; c < nOutputs; ++c)
-    {
-      S* out = outputs[c];
-      if (!out)
-        continue;
-      const S* in = c < nInputs ? inputs[c] : nullptr;
-      if (in == out)
-        continue;  // the host processes in place
-      if (in)
-        std::copy_n(in + offset, n, out + offset);
-      else
-        std::fill_n(out + offset, n, S(0));
-    }
-    return;
-  }
-
   const int maxIn = mPlug->MaxNChannels(kInput);
   const int maxOut = mPlug->MaxNChannels(kOutput);
   for (int c = 0; c < maxIn; ++c)
   {
-    double* buffer = mInputPtrs[static_cast<std::size_t>(c)];
+    double* buffer = mBuffers.inputPtrs[static_cast<std::size_t>(c)];
     const S* in = c < nInputs ? inputs[c] : nullptr;
     if (in)
       std::transform(in + offset, in + offset + nFrames, buffer, [](S x) { return static_cast<double>(x); });
@@ -116,11 +134,11 @@ void HostInterface::ProcessSlice(const S* const* inputs, int nInputs, S* const* 
       std::fill_n(buffer, n, 0.0);
   }
   for (int c = 0; c < maxOut; ++c)
-    std::fill_n(mOutputPtrs[static_cast<std::size_t>(c)], n, 0.0);
+    std::fill_n(mBuffers.outputPtrs[static_cast<std::size_t>(c)], n, 0.0);
 
   mPlug->SetChannelsConnected(kInput, nInputs);
   mPlug->SetChannelsConnected(kOutput, nOutputs);
-  mPlug->ProcessBlock(mInputPtrs.data(), mOutputPtrs.data(), nFrames);
+  mPlug->ProcessBlock(mBuffers.inputPtrs.data(), mBuffers.outputPtrs.data(), nFrames);
 
   for (int c = 0; c < nOutputs; ++c)
   {
@@ -129,7 +147,7 @@ void HostInterface::ProcessSlice(const S* const* inputs, int nInputs, S* const* 
       continue;
     if (c < maxOut)
     {
-      const double* buffer = mOutputPtrs[static_cast<std::size_t>(c)];
+      const double* buffer = mBuffers.outputPtrs[static_cast<std::size_t>(c)];
       std::transform(buffer, buffer + nFrames, out + offset, [](double x) { return static_cast<S>(x); });
     }
     else
@@ -155,7 +173,7 @@ void HostInterface::ShowParameterNormalized(int paramIdx, double normalizedValue
   IParam* param = mPlug->GetParam(paramIdx);
   if (!param || !std::isfinite(normalizedValue))
     return;
-  param->SetNormalized(normalizedValue);
+  IPlugAPIBase::SetNormalizedFromHost(*param, normalizedValue);
   mPlug->SendParameterValueFromDelegate(paramIdx, normalizedValue, true);
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,9 @@ namespace iplug {
 
 // Drives one plug-in instance the way a host does. Threads: Process* on the
 // audio thread, SetParameterNormalized on the audio or an automation thread,
-// everything else on the host's user-interface thread.
+// everything else on the host's user-interface thread. The audio thread
+// never waits for the others: a block that meets the processing set-up
+// changing the buffers passes its input through instead.
 class HostInterface
 {
 public:
@@ -46,7 +49,11 @@ public:
 
   // Processing. SetupProcessing stores the rate and maximum block size, sizes
   // the buffers and calls OnReset; false (nothing changed) for a rate that is
-  // not a positive number or a block size below 1.
+  // not a positive number or a block size below 1. Block sizes above
+  // kLargestBlockSize are set up as that size (longer calls are processed in
+  // pieces). An allocation that fails (std::bad_alloc) leaves everything as
+  // it was.
+  static constexpr int kLargestBlockSize = 65536;
   bool SetupProcessing(double sampleRate, int maxBlockSize);
   // Switching processing off calls OnReset.
   void SetProcessing(bool on);
@@ -102,6 +109,10 @@ public:
   // Names the current program, as a VST 2 host does after loading a program
   // file into it; the program takes the current settings with the name.
   void SetProgramName(std::string_view name) { mPlug->ModifyCurrentPreset(std::string(name).c_str()); }
+  // The host picked a preset from the plug-in's list in its own menu (VST 3):
+  // the plug-in loads it as its editor would, the editor shows the values and
+  // the host is told of every value that changed (IHostCallbacks).
+  void ChoosePreset(int idx) { mPlug->ChoosePresetFromHost(idx); }
 
   // Editor. Opening attaches the web view and tells the plug-in it is ready
   // (the page gets loaded); the web view then reports the end of its
@@ -127,15 +138,27 @@ private:
   void Process(const S* const* inputs, int nInputs, S* const* outputs, int nOutputs, int nFrames);
   template <class S>
   void ProcessSlice(const S* const* inputs, int nInputs, S* const* outputs, int nOutputs, int offset, int nFrames);
-  void AllocateBuffers(int maxBlockSize);
+  template <class S>
+  static void PassThrough(const S* const* inputs, int nInputs, S* const* outputs, int nOutputs, int offset,
+                          int nFrames);
   bool SetVST2Chunk(const IByteChunk& chunk, bool isBank);
 
+  // The planar buffers the plug-in processes in, for blocks of up to `frames`.
+  struct Buffers
+  {
+    int frames = 0;
+    std::vector<double> inputStorage;
+    std::vector<double> outputStorage;
+    std::vector<double*> inputPtrs;
+    std::vector<double*> outputPtrs;
+  };
+  Buffers MakeBuffers(int maxBlockSize) const;
+
   std::unique_ptr<IPlug> mPlug;
-  int mMaxBlockSize = 0;
-  std::vector<double> mInputStorage;
-  std::vector<double> mOutputStorage;
-  std::vector<double*> mInputPtrs;
-  std::vector<double*> mOutputPtrs;
+  // Held by a block while it processes (try-lock: the audio thread never
+  // waits) and by the set-up while it swaps the buffers and resets.
+  std::mutex mProcessMutex;
+  Buffers mBuffers;
   std::atomic<bool> mHostBypass{false};
 };
 

@@ -97,12 +97,19 @@ public:
   bool RestorePreset(const char* name);
   // Stores the current state in the current slot, renaming it when name is given.
   void ModifyCurrentPreset(const char* name = nullptr);
+  // The host picked slot idx from the plug-in's own preset list (a VST 3
+  // program list). By default the slot is restored; a plug-in whose editor
+  // loads its presets another way overrides this to load them the same way.
+  virtual void OnPresetChosenByHost(int idx) { RestorePreset(idx); }
 
-  // Banks: [int32 name length][name][1 byte: filled][stored chunk, when filled] per slot.
+  // Banks: [int32 name length][name][1 byte: filled][stored chunk, when filled] per slot,
+  // then [int32 current slot].
   bool SerializePresets(IByteChunk& chunk) const;
   // Each filled slot passes through UnserializeState and is stored with the
-  // bytes it came in; then the current slot is recalled. Returns the position
-  // after the last slot, or -1 with the slots and values left as they were.
+  // bytes it came in; then the bank's current slot (this instance's when the
+  // bank names no filled one) becomes current and is recalled. Returns the
+  // position after what was read, or -1 with the slots and values left as
+  // they were.
   int UnserializePresets(const IByteChunk& chunk, int startPos);
 
   // Program files (".fxp"), paths in UTF-8.
@@ -113,10 +120,11 @@ public:
 
 protected:
   IPreset* GetPresetSlot(int idx);
+  // Every parameter's value, in index order.
+  std::vector<double> CopyParamValues() const;
 
 private:
   int FirstFreePresetIdx() const;
-  std::vector<double> CopyParamValues() const;
   void RestoreParamValues(const std::vector<double>& values);
 
   Config mConfig;

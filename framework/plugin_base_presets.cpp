@@ -139,6 +139,11 @@ bool IPluginBase::SerializePresets(IByteChunk& chunk) const
     if (preset.mInitialized)
       chunk.PutChunk(&preset.mChunk);
   }
+  // Hosts that restore the bank alone (no program number of their own)
+  // reopen the program that was in use. Readers that stop after the last
+  // slot never see it.
+  const auto current = static_cast<int32_t>(mCurrentPresetIdx);
+  chunk.Put(&current);
   return true;
 }
 
@@ -178,7 +183,22 @@ int IPluginBase::UnserializePresets(const IByteChunk& chunk, int startPos)
     preset.mInitialized = filled != 0;
   }
 
+  // The program in use when the bank was written, when it says so; a bank
+  // without it keeps this instance's. One to three bytes are one cut short.
+  int32_t current = -1;
+  if (pos < chunk.Size())
+  {
+    pos = chunk.Get(&current, pos);
+    if (pos < 0)
+    {
+      RestoreParamValues(valuesBefore);
+      return -1;
+    }
+  }
+
   mPresets = std::move(slots);
+  if (const IPreset* preset = GetPreset(current); preset && preset->mInitialized)
+    mCurrentPresetIdx = current;
   // The values now are those of the bank's last filled slot; the current slot's are wanted.
   RestorePreset(mCurrentPresetIdx);
   return pos;

@@ -36,11 +36,18 @@ bool TavrikLumeq::OnMessage(int msgTag, int /*ctrlTag*/, int dataSize, const voi
   return true;
 }
 
+void TavrikLumeq::OnPresetChosenByHost(int idx)
+{
+  // The host's list shows the slots' names, as the page's does.
+  if (idx >= 0 && idx < NPresets())
+    LoadFactoryPresetFromPage(GetPresetName(idx));
+}
+
 void TavrikLumeq::LoadFactoryPresetFromPage(const std::string& name)
 {
   if (name == "Empty")
   {
-    // Defaults for everything; the current slot stays and the host is not told.
+    // Defaults for everything; the current slot stays.
     DefaultParamValues();
     OnParamReset(iplug::kPresetRecall);
     SendCurrentParamValuesFromDelegate();

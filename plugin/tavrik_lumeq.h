@@ -127,6 +127,8 @@ public:
   void OnIdle() override;
   // A request from the page; true whatever happened.
   bool OnMessage(int msgTag, int ctrlTag, int dataSize, const void* data) override;
+  // A preset from the host's menu (the VST 3 program list): loaded as the page loads it.
+  void OnPresetChosenByHost(int idx) override;
 
   // Inspection for tests and hosts; audio-side values only while no block runs.
   const ResonanceSuppressor& GetEngine() const { return *mEngine; }

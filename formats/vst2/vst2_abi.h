@@ -117,7 +117,7 @@ enum EffectOpcodes : int32_t
   effVendorSpecific = 50,
   effCanDo = 51,                // ptr: the capability's name; returns 1 yes, -1 no, 0 not known
   effGetTailSize = 52,
-  effGetParameterProperties = 56,
+  effGetParameterProperties = 56,  // index, ptr: VstParameterProperties* out; 1 when answered
   effGetVstVersion = 58,
   effEditKeyDown = 59,
   effEditKeyUp = 60,
@@ -216,6 +216,45 @@ struct VstSpeakerArrangement
   int32_t numChannels;
   VstSpeakerProperties speakers[8];
 };
+
+// effGetParameterProperties: how a host should present a parameter. Only
+// what a flag claims is read; the rest is zero.
+enum VstParameterFlags : int32_t
+{
+  kVstParameterIsSwitch = 1 << 0,           // on/off: two states
+  kVstParameterUsesIntegerMinMax = 1 << 1,  // minInteger .. maxInteger
+  kVstParameterUsesFloatStep = 1 << 2,      // stepFloat, smallStepFloat, largeStepFloat
+  kVstParameterUsesIntStep = 1 << 3,        // stepInteger, largeStepInteger
+  kVstParameterSupportsDisplayIndex = 1 << 4,
+  kVstParameterSupportsDisplayCategory = 1 << 5,
+  kVstParameterCanRamp = 1 << 6,
+};
+
+constexpr int kVstMaxLabelLen = 64;
+constexpr int kVstMaxShortLabelLen = 8;
+constexpr int kVstMaxCategLabelLen = 24;
+
+struct VstParameterProperties
+{
+  float stepFloat;
+  float smallStepFloat;
+  float largeStepFloat;
+  char label[kVstMaxLabelLen];
+  int32_t flags;
+  int32_t minInteger;
+  int32_t maxInteger;
+  int32_t stepInteger;
+  int32_t largeStepInteger;
+  char shortLabel[kVstMaxShortLabelLen];
+  int16_t displayIndex;
+  int16_t category;
+  int16_t numParametersInCategory;
+  int16_t reserved;
+  char categoryLabel[kVstMaxCategLabelLen];
+  char future[16];
+};
+
+static_assert(sizeof(VstParameterProperties) == 152);
 
 enum ProcessPrecision : int32_t
 {

@@ -17,6 +17,9 @@ bool Vst2Effect::DispatchLockFree(int32_t opcode, int32_t index, intptr_t /*valu
     case effGetParamName:
       result = GetParamString(opcode, index, static_cast<char*>(ptr));
       return true;
+    case effGetParameterProperties:
+      result = GetParameterProperties(index, static_cast<VstParameterProperties*>(ptr));
+      return true;
     case effCanBeAutomated:
       result = index >= 0 && index < mInstance->NParams() ? 1 : 0;
       return true;

@@ -82,6 +82,7 @@ Vst2Effect::Vst2Effect(HostCallback host)
   mOutputs = mEffect.numOutputs;
 
   mCallbacks.onEditorResized = [this](int width, int height) { mEditor.OnResized(width, height); };
+  mCallbacks.readNormalized = [this](int paramIdx) { return mInstance->GetParameterNormalized(paramIdx); };
   mInstance->SetHostCallbacks(&mCallbacks);
 }
 

@@ -59,6 +59,7 @@ private:
 
   // Programs, parameters and chunks (vst2_programs.cpp)
   intptr_t GetParamString(int32_t opcode, int32_t index, char* text) const;
+  intptr_t GetParameterProperties(int32_t index, VstParameterProperties* props) const;
   intptr_t SetProgram(intptr_t program);
   intptr_t GetProgramNameIndexed(int32_t program, char* text) const;
   intptr_t GetChunk(bool program, void** data);

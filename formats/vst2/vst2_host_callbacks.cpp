@@ -22,6 +22,14 @@ void HostCallbacks::EndEdit(int paramIdx)
   Call(audioMasterEndEdit, paramIdx, 0, 0.0f);
 }
 
+void HostCallbacks::ParamValuesChanged(const std::vector<int>& paramIdxs)
+{
+  if (readNormalized)
+    for (const int paramIdx : paramIdxs)
+      PerformEdit(paramIdx, readNormalized(paramIdx));
+  Call(audioMasterUpdateDisplay, 0, 0, 0.0f);
+}
+
 void HostCallbacks::ResizeEditorWindow(int width, int height)
 {
   if (onEditorResized)

@@ -2,6 +2,7 @@
 #include <climits>
 
 #include "formats/vst2/vst2_effect.h"
+#include "formats/vst2/vst2_parameter_properties.h"
 #include "formats/vst2/vst2_strings.h"
 
 namespace vst2 {
@@ -23,6 +24,15 @@ intptr_t Vst2Effect::GetParamString(int32_t opcode, int32_t index, char* text) c
       CopyToHost(text, mInstance->GetParameterName(index), kVstExtMaxParamStrLen);
       break;
   }
+  return 1;
+}
+
+intptr_t Vst2Effect::GetParameterProperties(int32_t index, VstParameterProperties* props) const
+{
+  const iplug::IParam* param = mInstance->Plug().GetParam(index);
+  if (!props || !param)
+    return 0;
+  *props = DescribeParameter(*param, !HostMisreadsIntegerRange(mInstance->Plug().GetHostProductName()));
   return 1;
 }
 

@@ -540,6 +540,8 @@ public:
 };
 
 // ---- Units
+// A unit's programListId names the program list its program-change parameter
+// (kIsProgramChange, stepCount = programs - 1) selects from.
 
 struct UnitInfo
 {
@@ -625,6 +627,7 @@ static_assert(offsetof(ProcessData, inputs) == 24);
 static_assert(sizeof(ParameterInfo) == 792);
 static_assert(offsetof(ParameterInfo, defaultNormalizedValue) == 776);
 static_assert(sizeof(UnitInfo) == 268);
+static_assert(sizeof(ProgramListInfo) == 264);
 static_assert(sizeof(ViewRect) == 16);
 
 }  // namespace tl::vst3

@@ -82,6 +82,7 @@ public:
   {
     if (!parent || isPlatformTypeSupported(type) != kResultTrue || mSession)
       return kResultFalse;
+    const auto lock = mPlugin.ControllerLock();
     mSession = editor::EditorSession::Open(mPlugin.Host(), reinterpret_cast<unsigned long>(parent));
     if (!mSession)
       return kResultFalse;
@@ -92,6 +93,7 @@ public:
 
   tresult TL_VST3_CALL removed() override
   {
+    const auto lock = mPlugin.ControllerLock();
     StopPumping();
     mSession.reset();
     return kResultOk;
@@ -121,6 +123,7 @@ public:
     const int width = SideWithin(newSize->left, newSize->right, config.plugMinWidth, config.plugMaxWidth);
     const int height = SideWithin(newSize->top, newSize->bottom, config.plugMinHeight, config.plugMaxHeight);
     // The editor follows the host's window; the host is not asked again.
+    const auto lock = mPlugin.ControllerLock();
     mHostResizing = true;
     mPlugin.Host().Plug().Resize(width, height);
     mHostResizing = false;
@@ -176,6 +179,7 @@ private:
 
   void Pump()
   {
+    const auto lock = mPlugin.ControllerLock();
     if (!mSession)
       return;
     mSession->Pump();

@@ -37,8 +37,21 @@ bool Parameters::IdAt(int32 index, ParamID& id) const
 {
   if (index < 0 || index >= Count())
     return false;
-  id = index < mHost.NParams() ? static_cast<ParamID>(index) : kHostBypassId;
+  const int32 n = mHost.NParams();
+  id = index < n ? static_cast<ParamID>(index) : index == n ? kHostBypassId : kProgramChangeId;
   return true;
+}
+
+double Parameters::ProgramToNormalized(int program) const
+{
+  const int last = mHost.NPrograms() - 1;
+  return last > 0 ? static_cast<double>(std::clamp(program, 0, last)) / last : 0.0;
+}
+
+int Parameters::NormalizedToProgram(double normalized) const
+{
+  const int last = std::max(mHost.NPrograms() - 1, 0);
+  return static_cast<int>(std::lround(Clamp01(normalized) * last));
 }
 
 bool Parameters::Describe(int32 index, ParameterInfo& info) const
@@ -58,6 +71,16 @@ bool Parameters::Describe(int32 index, ParameterInfo& info) const
     info.flags = ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass;
     return true;
   }
+  if (id == kProgramChangeId)
+  {
+    // Hosts offer the list in their preset menu; it is not automated.
+    CopyToUtf16(kProgramChangeName, info.title);
+    CopyToUtf16(kProgramChangeName, info.shortTitle);
+    info.stepCount = mHost.NPrograms() - 1;
+    info.defaultNormalizedValue = 0.0;
+    info.flags = ParameterInfo::kIsProgramChange | ParameterInfo::kIsList;
+    return true;
+  }
   const iplug::IParam& param = *Param(id);
   CopyToUtf16(param.GetName(), info.title);
   CopyToUtf16(param.GetName(), info.shortTitle);
@@ -73,6 +96,8 @@ double Parameters::ToPlain(ParamID id, double normalized) const
 {
   if (id == kHostBypassId)
     return Clamp01(normalized) >= 0.5 ? 1.0 : 0.0;
+  if (id == kProgramChangeId)
+    return NormalizedToProgram(normalized);
   const iplug::IParam* param = Param(id);
   return param ? param->FromNormalized(normalized) : 0.0;
 }
@@ -81,6 +106,8 @@ double Parameters::ToNormalized(ParamID id, double plain) const
 {
   if (id == kHostBypassId)
     return Clamp01(plain) >= 0.5 ? 1.0 : 0.0;
+  if (id == kProgramChangeId)
+    return std::isnan(plain) ? 0.0 : ProgramToNormalized(static_cast<int>(std::lround(std::clamp(plain, -1.0, 1e6))));
   const iplug::IParam* param = Param(id);
   if (!param || std::isnan(plain))
     return 0.0;
@@ -92,6 +119,11 @@ bool Parameters::DisplayText(ParamID id, double normalized, std::string& text) c
   if (id == kHostBypassId)
   {
     text = ToPlain(id, normalized) >= 0.5 ? "on" : "off";
+    return true;
+  }
+  if (id == kProgramChangeId)
+  {
+    text = mHost.GetProgramName(NormalizedToProgram(normalized));
     return true;
   }
   const iplug::IParam* param = Param(id);
@@ -109,6 +141,21 @@ bool Parameters::ParseText(ParamID id, const std::string& text, double& normaliz
     if (text == "on" || text == "off")
       value = text == "on" ? 1.0 : 0.0;
     else if (!ParseNumber(text, value))
+      return false;
+    normalized = ToNormalized(id, value);
+    return true;
+  }
+  if (id == kProgramChangeId)
+  {
+    // A preset's name, or its number in the list.
+    for (int program = 0; program < mHost.NPrograms(); ++program)
+      if (text == mHost.GetProgramName(program))
+      {
+        normalized = ProgramToNormalized(program);
+        return true;
+      }
+    double value = 0.0;
+    if (!ParseNumber(text, value) || value < 0.0 || value > mHost.NPrograms() - 1)
       return false;
     normalized = ToNormalized(id, value);
     return true;

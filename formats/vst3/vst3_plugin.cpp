@@ -85,6 +85,7 @@ uint32 Plugin::release()
 
 tresult Plugin::initialize(FUnknown* context)
 {
+  const auto lock = ControllerLock();
   // Hosts initialise the one object once as component and once as
   // controller; only the first does the work, and only the last terminate undoes it.
   if (mInitializeCount++ > 0)
@@ -113,6 +114,7 @@ tresult Plugin::initialize(FUnknown* context)
 
 tresult Plugin::terminate()
 {
+  const auto lock = ControllerLock();
   if (mInitializeCount > 0 && --mInitializeCount == 0)
     ReleaseComponentHandler();
   return kResultOk;
@@ -172,6 +174,7 @@ tresult Plugin::setComponentStream(IBStream* state)
 {
   if (!state)
     return kInvalidArgument;
+  const auto lock = ControllerLock();
   try
   {
     iplug::IByteChunk chunk;
@@ -182,6 +185,7 @@ tresult Plugin::setComponentStream(IBStream* state)
   {
     return kOutOfMemory;
   }
+  mChosenProgram = -1;
   if (mComponentHandler)
     mComponentHandler->restartComponent(kParamValuesChanged);
   return kResultOk;
@@ -191,6 +195,7 @@ tresult Plugin::getComponentStream(IBStream* state)
 {
   if (!state)
     return kInvalidArgument;
+  const auto lock = ControllerLock();
   try
   {
     iplug::IByteChunk chunk;
@@ -237,6 +242,7 @@ tresult Plugin::setupProcessing(ProcessSetup& setup)
 {
   if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue)
     return kResultFalse;
+  const auto lock = ControllerLock();
   try
   {
     return mHost->SetupProcessing(setup.sampleRate, setup.maxSamplesPerBlock) ? kResultOk : kInvalidArgument;
@@ -249,6 +255,7 @@ tresult Plugin::setupProcessing(ProcessSetup& setup)
 
 tresult Plugin::setProcessing(TBool state)
 {
+  const auto lock = ControllerLock();
   mHost->SetProcessing(state != 0);
   return kResultOk;
 }
@@ -344,6 +351,10 @@ tresult Plugin::getParameterInfo(int32 paramIndex, ParameterInfo& info)
 
 tresult Plugin::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string)
 {
+  // Preset names change on the user-interface thread.
+  std::unique_lock<std::recursive_mutex> lock;
+  if (id == kProgramChangeId)
+    lock = ControllerLock();
   std::string text;
   if (!string || !mParameters.DisplayText(id, valueNormalized, text))
     return kInvalidArgument;
@@ -355,6 +366,9 @@ tresult Plugin::getParamValueByString(ParamID id, TChar* string, ParamValue& val
 {
   if (!string)
     return kInvalidArgument;
+  std::unique_lock<std::recursive_mutex> lock;
+  if (id == kProgramChangeId)
+    lock = ControllerLock();
   return mParameters.ParseText(id, ToUtf8(string, 128), valueNormalized) ? kResultOk : kResultFalse;
 }
 
@@ -372,6 +386,8 @@ ParamValue Plugin::getParamNormalized(ParamID id)
 {
   if (id == kHostBypassId)
     return mHost->GetHostBypass() ? 1.0 : 0.0;
+  if (id == kProgramChangeId)
+    return mParameters.ProgramToNormalized(ShownProgram());
   if (id >= static_cast<ParamID>(mHost->NParams()))
     return 0.0;
   return mHost->GetParameterNormalized(static_cast<int>(id));
@@ -381,15 +397,50 @@ tresult Plugin::setParamNormalized(ParamID id, ParamValue value)
 {
   if (!mParameters.IsKnown(id) || std::isnan(value))
     return kInvalidArgument;
-  if (id == kHostBypassId)
-    mHost->SetHostBypass(value >= 0.5);
-  else
-    mHost->ShowParameterNormalized(static_cast<int>(id), value);
+  const auto lock = ControllerLock();
+  try
+  {
+    if (id == kHostBypassId)
+      mHost->SetHostBypass(value >= 0.5);
+    else if (id == kProgramChangeId)
+      ChooseProgram(mParameters.NormalizedToProgram(value));
+    else
+      mHost->ShowParameterNormalized(static_cast<int>(id), value);
+  }
+  catch (const std::bad_alloc&)
+  {
+    return kOutOfMemory;
+  }
+  catch (const std::exception&)
+  {
+    return kInternalError;
+  }
   return kResultOk;
+}
+
+void Plugin::ChooseProgram(int program)
+{
+  // The host's preset menu loads a preset as the editor's list does; the
+  // host hears of the new values through ParamValuesChanged.
+  mChosenProgram = program;
+  mChoosingProgram = true;
+  struct Chosen
+  {
+    bool& choosing;
+    ~Chosen() { choosing = false; }
+  } chosen{mChoosingProgram};
+  mHost->ChoosePreset(program);
+}
+
+int Plugin::ShownProgram() const
+{
+  const int chosen = mChosenProgram.load(std::memory_order_relaxed);
+  return chosen >= 0 ? chosen : mHost->GetProgram();
 }
 
 tresult Plugin::setComponentHandler(IComponentHandler* handler)
 {
+  const auto lock = ControllerLock();
   if (handler == mComponentHandler)
     return kResultOk;
   if (handler)
@@ -435,23 +486,33 @@ tresult Plugin::getUnitInfo(int32 unitIndex, UnitInfo& info)
   info.id = kRootUnitId;
   info.parentUnitId = kNoParentUnitId;
   CopyToUtf16(kRootUnitName, info.name);
-  info.programListId = kNoProgramListId;
+  info.programListId = mParameters.HasPrograms() ? kFactoryProgramListId : kNoProgramListId;
   return kResultOk;
 }
 
 int32 Plugin::getProgramListCount()
 {
-  return 0;
+  return mParameters.HasPrograms() ? 1 : 0;
 }
 
-tresult Plugin::getProgramListInfo(int32 /*listIndex*/, ProgramListInfo& /*info*/)
+tresult Plugin::getProgramListInfo(int32 listIndex, ProgramListInfo& info)
 {
-  return kInvalidArgument;
+  if (listIndex != 0 || !mParameters.HasPrograms())
+    return kInvalidArgument;
+  info = ProgramListInfo{};
+  info.id = kFactoryProgramListId;
+  CopyToUtf16(kFactoryProgramListName, info.name);
+  info.programCount = mHost->NPrograms();
+  return kResultOk;
 }
 
-tresult Plugin::getProgramName(ProgramListID /*listId*/, int32 /*programIndex*/, String128 /*name*/)
+tresult Plugin::getProgramName(ProgramListID listId, int32 programIndex, String128 name)
 {
-  return kInvalidArgument;
+  if (!name || listId != kFactoryProgramListId || programIndex < 0 || programIndex >= mHost->NPrograms())
+    return kInvalidArgument;
+  const auto lock = ControllerLock();
+  CopyToUtf16(mHost->GetProgramName(programIndex), name, 128);
+  return kResultOk;
 }
 
 tresult Plugin::getProgramInfo(ProgramListID /*listId*/, int32 /*programIndex*/, const char* /*attributeId*/,
@@ -516,6 +577,29 @@ void Plugin::EndEdit(int paramIdx)
 void Plugin::ResizeEditorWindow(int /*width*/, int /*height*/)
 {
   // The open view hears of new sizes from its editor session.
+}
+
+void Plugin::ParamValuesChanged(const std::vector<int>& paramIdxs)
+{
+  if (!mChoosingProgram)
+    mChosenProgram = -1;
+  if (!mComponentHandler)
+    return;
+  if (mChoosingProgram)
+  {
+    // Inside the host's own setParamNormalized call, as a user's edits:
+    // Ardour holds a lock there that its restartComponent waits for.
+    for (const int paramIdx : paramIdxs)
+    {
+      const auto id = static_cast<ParamID>(paramIdx);
+      mComponentHandler->beginEdit(id);
+      mComponentHandler->performEdit(id, mHost->GetParameterNormalized(paramIdx));
+      mComponentHandler->endEdit(id);
+    }
+    return;
+  }
+  // The host reads every value again, the program change included.
+  mComponentHandler->restartComponent(kParamValuesChanged);
 }
 
 }  // namespace tl::vst3

@@ -4,12 +4,16 @@
 //
 // Threads: process on the audio thread; setupProcessing, setProcessing,
 // setActive, state and the controller calls on the host's user-interface
-// thread (hosts may move the controller calls to another non-audio thread,
-// and set state while processing runs).
+// thread. Hosts may move the controller calls to another non-audio thread
+// and set state while processing runs, so every call that touches more than
+// atomics, and the editor's run-loop handlers, run under one recursive lock
+// (ControllerLock), which the audio thread never takes.
 #pragma once
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "formats/vst3/vst3_abi.h"
 #include "formats/vst3/vst3_parameters.h"
@@ -53,6 +57,11 @@ public:
   explicit Plugin(std::unique_ptr<iplug::HostInterface> host);
 
   iplug::HostInterface& Host() { return *mHost; }
+  // Held by the controller calls and the editor view's handlers.
+  [[nodiscard]] std::unique_lock<std::recursive_mutex> ControllerLock()
+  {
+    return std::unique_lock<std::recursive_mutex>(mLock);
+  }
 
   // FUnknown
   tresult TL_VST3_CALL queryInterface(const TUID queriedIid, void** obj) override;
@@ -102,7 +111,7 @@ public:
   tresult TL_VST3_CALL setComponentHandler(IComponentHandler* handler) override;
   IPlugView* TL_VST3_CALL createView(FIDString name) override;
 
-  // IUnitInfo: one root unit, no program lists.
+  // IUnitInfo: one root unit with one program list, the preset slots.
   int32 TL_VST3_CALL getUnitCount() override;
   tresult TL_VST3_CALL getUnitInfo(int32 unitIndex, UnitInfo& info) override;
   int32 TL_VST3_CALL getProgramListCount() override;
@@ -127,14 +136,23 @@ private:
   void PerformEdit(int paramIdx, double normalizedValue) override;
   void EndEdit(int paramIdx) override;
   void ResizeEditorWindow(int width, int height) override;
+  void ParamValuesChanged(const std::vector<int>& paramIdxs) override;
 
   void ApplyParameterChanges(IParameterChanges* changes);
   void ReleaseComponentHandler();
+  void ChooseProgram(int program);
+  // The program the program change shows: the host's last choice, or the
+  // current preset slot once the plug-in itself has loaded another preset.
+  int ShownProgram() const;
 
   std::atomic<uint32> mRefCount{1};
   std::unique_ptr<iplug::HostInterface> mHost;
   Parameters mParameters;
+  std::recursive_mutex mLock;
   int mInitializeCount = 0;
+  // -1: none since the plug-in loaded a preset of its own.
+  std::atomic<int> mChosenProgram{-1};
+  bool mChoosingProgram = false;
   IComponentHandler* mComponentHandler = nullptr;
   // Bus state: channels of both buses (1 or 2), whether each bus is active.
   std::atomic<int> mChannels{2};

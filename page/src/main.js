@@ -95,9 +95,32 @@ function fillPresetList(userPresetNames) {
   for (const name of userPresetNames) {
     list.appendChild(presetOption(String(name), "user-preset"));
   }
+  showNoPresetChosen();
+}
+
+// A list that shows an entry as chosen cannot load that entry: choosing it again is no change.
+function showNoPresetChosen() {
+  document.getElementById("presets").selectedIndex = -1;
+}
+
+// A frame's value, or NaN when it is not a finite number: the plug-in writes null for a value
+// that is not finite. A NaN point is not drawn, and every finite value replaces it.
+function frameLevel(values, i) {
+  const value = values[i];
+  return typeof value === "number" && Number.isFinite(value) ? value : NaN;
+}
+
+// Whether a level replaces the one a point holds: a higher (lower) one, or any where none is held.
+function above(level, held) {
+  return level > held || (isNaN(held) && !isNaN(level));
+}
+
+function below(level, held) {
+  return level < held || (isNaN(held) && !isNaN(level));
 }
 
 // Points are kept and changed in place: a frame changes values, never the number of objects.
+// A bin without a finite value in a frame keeps what it shows.
 function mergeAnalyserFrame(frame) {
   const datasets = document.freqChart.data.datasets;
   const raw = datasets[0].data;
@@ -108,30 +131,34 @@ function mergeAnalyserFrame(frame) {
   const count = frame.raw.length;
   for (let i = 0; i < count; i++) {
     const x = freqs[i];
+    const rawLevel = frameLevel(frame.raw, i);
+    const smoothLevel = frameLevel(frame.smooth, i);
+    const filtersLevel = frameLevel(frame.filters, i);
+    const eqLevel = frameLevel(frame.eq, i);
     if (raw[i] === undefined) {
-      raw[i] = { x: x, y: frame.raw[i] };
-      smooth[i] = { x: x, y: frame.smooth[i] };
-      filters[i] = { x: x, y: frame.filters[i] };
-      eq[i] = { x: x, y: frame.eq[i] };
+      raw[i] = { x: x, y: rawLevel };
+      smooth[i] = { x: x, y: smoothLevel };
+      filters[i] = { x: x, y: filtersLevel };
+      eq[i] = { x: x, y: eqLevel };
       chartChangedSets.add(0).add(1).add(2).add(3);
       continue;
     }
     // Peaks are held (and fall on each drawing), cuts hold their deepest value.
-    if (frame.raw[i] > raw[i].y) {
-      setPoint(raw[i], x, frame.raw[i]);
+    if (above(rawLevel, raw[i].y)) {
+      setPoint(raw[i], x, rawLevel);
     }
-    if (frame.smooth[i] > smooth[i].y) {
-      setPoint(smooth[i], x, frame.smooth[i]);
+    if (above(smoothLevel, smooth[i].y)) {
+      setPoint(smooth[i], x, smoothLevel);
     }
-    if (filters[i].y > frame.filters[i]) {
-      setPoint(filters[i], x, frame.filters[i]);
+    if (below(filtersLevel, filters[i].y)) {
+      setPoint(filters[i], x, filtersLevel);
       chartChangedSets.add(2);
     }
-    if (eq[i].x !== x || !Object.is(eq[i].y, frame.eq[i])) {
-      setPoint(eq[i], x, frame.eq[i]);
+    if (!isNaN(eqLevel) && (eq[i].x !== x || !Object.is(eq[i].y, eqLevel))) {
+      setPoint(eq[i], x, eqLevel);
       chartChangedSets.add(3);
     }
-    if (raw[i].y < smooth[i].y) {
+    if (above(smooth[i].y, raw[i].y)) {
       raw[i].y = smooth[i].y;
     }
   }
@@ -293,7 +320,9 @@ function buildResizeHandle() {
   document.body.appendChild(handle);
 }
 
-// Loading a preset: one message per change of the list, then the dialog closes.
+// Loading a preset: one message per change of the list, then the dialog closes. Each opening
+// shows no entry as chosen, so that any entry, the one last loaded included, can be chosen.
+document.getElementById("loadPresetModal").addEventListener("show.bs.modal", showNoPresetChosen);
 document.getElementById("presets").addEventListener("change", (e) => {
   const list = e.target;
   const chosen = list.options[list.selectedIndex];
@@ -306,6 +335,11 @@ document.getElementById("presets").addEventListener("change", (e) => {
     SAMFUI(kMsgTagLoadUserPreset, -1, chosen.value);
   }
   document.querySelector("#loadPresetModal .btn-close").click();
+});
+
+// The save dialog: what the user types once it has opened goes into the name field.
+document.getElementById("savePresetModal").addEventListener("shown.bs.modal", () => {
+  document.getElementById("presetName").focus();
 });
 
 // The About dialog: shows the colour mode in force each time it opens. The select's one change

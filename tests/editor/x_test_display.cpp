@@ -172,7 +172,7 @@ void PlainXWindow::Sync()
   }
 }
 
-void PlainXWindow::Click(int x, int y)
+void PlainXWindow::MovePointer(int x, int y)
 {
   if (!mDisplay)
     return;
@@ -181,6 +181,14 @@ void PlainXWindow::Click(int x, int y)
   int rootY = 0;
   XTranslateCoordinates(mDisplay, mWindow, DefaultRootWindow(mDisplay), x, y, &rootX, &rootY, &child);
   XTestFakeMotionEvent(mDisplay, DefaultScreen(mDisplay), rootX, rootY, CurrentTime);
+  XSync(mDisplay, False);
+}
+
+void PlainXWindow::Click(int x, int y)
+{
+  if (!mDisplay)
+    return;
+  MovePointer(x, y);
   XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
   XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
   XSync(mDisplay, False);

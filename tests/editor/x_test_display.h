@@ -49,6 +49,8 @@ public:
   // Real input through the server (XTest), as a user's mouse and keyboard give it.
   // x, y are in the window's coordinates; keys are X key names ("2", "Return").
   void Click(int x, int y);
+  // Moves the pointer without pressing a button, as a user's hover does.
+  void MovePointer(int x, int y);
   // Gives this window the keyboard focus, as a window manager does for a host's focused window.
   void Focus();
   void PressKeys(const std::initializer_list<const char*>& keys);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "engine/resonance_suppressor.h"
@@ -33,7 +34,8 @@ TEST(EngineAllocations, SteadyStateProcessAllocatesNothing) {
 
   for (int b = 0; b < 40; ++b) block(512);  // past the first analyses
 
-  const int sizes[] = {512, 100, 1024, 0, 37, 512};
+  // Short blocks too, so the analyses cover intervals of changing length.
+  const int sizes[] = {512, 100, 1024, 0, 37, 64, 200, 512};
   const long before = tl_test::AllocationCount();
   for (int b = 0; b < 200; ++b) {
     if (b % 7 == 0) engine.SetFiltersQ(4.0 + (b % 5));
@@ -44,7 +46,7 @@ TEST(EngineAllocations, SteadyStateProcessAllocatesNothing) {
     if (b % 23 == 0) engine.SetNumFilters(10 + b % 40);
     if (b % 29 == 0) engine.SetGainReduction(0.3);
     if (b == 150) engine.SetChannels(1);
-    block(sizes[b % 6]);
+    block(sizes[b % std::size(sizes)]);
   }
   const long allocations = tl_test::AllocationCount() - before;
 

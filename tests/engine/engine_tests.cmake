@@ -11,6 +11,7 @@ tl_add_gtest(engine_tests
     ${CMAKE_CURRENT_LIST_DIR}/engine_edge_settings_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/engine_real_fft_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/engine_behaviour_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/engine_envelope_timing_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/engine_curves_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/engine_band_series_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/engine_output_hash_test.cpp

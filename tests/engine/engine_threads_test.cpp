@@ -39,6 +39,9 @@ TEST(EngineThreads, ProcessSettersAndCurvesRunTogether) {
     for (int s = 0; s < 12; ++s) sines.push_back({150.0 * (s + 1) * 1.37, 0.05 + 0.02 * s});
     std::vector<double> l(2048), r(2048);
     long long time = 0;
+    // On a loaded machine the curve thread may not have run yet: the blocks
+    // are meant to meet the curves.
+    while (curveRounds.load() == 0) std::this_thread::yield();
     for (int b = 0; b < 300; ++b) {
       const int n = blockSize(random);
       engine_test::Synthesize(l.data(), n, time, 48000, sines, &noise, 0.1);

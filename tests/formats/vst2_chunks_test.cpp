@@ -1,5 +1,5 @@
 // Bank and program chunks: round trips onto fresh instances, the call orders
-// real hosts use when they reopen a project, and chunks cut short.
+// real hosts use when they reopen a project, and chunks cut short or damaged.
 #include <cstring>
 
 #include "tests/formats/vst2_test_support.h"
@@ -151,6 +151,10 @@ TEST_F(Vst2ChunksTest, ChunkCutAtEveryLengthIsRefusedWithNothingChanged)
     const std::vector<float> valuesBefore = Parameters(*target);
     for (std::size_t length = 0; length < whole.size(); ++length)
     {
+      // Without the current program's number behind the last slot, a bank
+      // as older versions wrote it: it loads (below).
+      if (!program && length == whole.size() - 4)
+        continue;
       ASSERT_FALSE(target->SetChunk(program, whole, length)) << length;
       ASSERT_EQ(Parameters(*target), valuesBefore) << length;
       ASSERT_EQ(target->Program(), 3) << length;
@@ -170,6 +174,56 @@ TEST_F(Vst2ChunksTest, ChunkPointerStaysValidUntilTheNextCall)
   const std::vector<uint8_t> copy(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
   instance->SetParameter(3, 0.9f);  // a change between the get and the host's read
   EXPECT_EQ(std::memcmp(data, copy.data(), copy.size()), 0);
+}
+
+TEST_F(Vst2ChunksTest, BankAloneReopensTheProgramWithItsValuesAndSound)
+{
+  auto original = EditedInstance(4);
+  const std::vector<uint8_t> bank = original->GetChunk(kBank);
+
+  auto restored = OpenInstance();
+  ASSERT_TRUE(restored->SetChunk(kBank, bank));
+  EXPECT_EQ(restored->Program(), 4);
+  EXPECT_EQ(restored->ProgramName(), "Vocals focus");
+  EXPECT_EQ(Parameters(*restored), Parameters(*original));
+  EXPECT_EQ(Render(*restored).data, Render(*original).data);
+}
+
+TEST_F(Vst2ChunksTest, OlderBankWithoutTheProgramLoadsAsBefore)
+{
+  auto original = EditedInstance(4);
+  std::vector<uint8_t> bank = original->GetChunk(kBank);
+  bank.resize(bank.size() - 4);  // as written before the program number followed the last slot
+
+  auto restored = OpenInstance();
+  ASSERT_TRUE(restored->SetChunk(kBank, bank));
+  EXPECT_EQ(restored->Program(), 0);
+  original->SetProgram(0);
+  EXPECT_EQ(Parameters(*restored), Parameters(*original));
+  // The edited program came across all the same.
+  restored->SetProgram(4);
+  original->SetProgram(4);
+  EXPECT_EQ(Parameters(*restored), Parameters(*original));
+}
+
+TEST_F(Vst2ChunksTest, ProgramChunkWithADamagedStateIsRefused)
+{
+  const std::vector<uint8_t> saved = EditedInstance(7)->GetChunk(kProgram);
+  ASSERT_EQ(saved[12], '{');  // the state text begins behind the header and its length
+
+  auto target = EditedInstance(2);
+  const std::vector<float> before = Parameters(*target);
+  const std::vector<uint8_t> bankBefore = target->GetChunk(kBank);
+  for (const std::size_t pos : {std::size_t{12}, saved.size() / 2, saved.size() - 1})
+  {
+    SCOPED_TRACE(pos);
+    std::vector<uint8_t> damaged = saved;
+    damaged[pos] = '\x01';
+    EXPECT_FALSE(target->SetChunk(kProgram, damaged));
+    EXPECT_EQ(Parameters(*target), before);
+    EXPECT_EQ(target->Program(), 2);
+  }
+  EXPECT_EQ(target->GetChunk(kBank), bankBefore);
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 // plain X11 window from another thread than the one that created the
 // instance, while audio runs and the host's main thread saves and switches
 // programs; closed by the host, by a second open, and by effClose alone.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "tests/editor/editor_typing.h"
+#include "tests/editor/page_preset_picker.h"
 #include "tests/editor/x_test_display.h"
 #include "tests/formats/vst2_test_support.h"
 
@@ -40,6 +43,22 @@ protected:
       instance.Dispatch(effEditIdle);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+  }
+
+  // The host's idle calls until done() holds or the time is up.
+  static bool IdleUntil(Vst2Instance& instance, tl_test::PlainXWindow& window, const std::function<bool()>& done,
+                        std::chrono::milliseconds limit)
+  {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done())
+    {
+      if (std::chrono::steady_clock::now() > until)
+        return false;
+      instance.Dispatch(effEditIdle);
+      window.Sync();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
   }
 
   static void* WindowPointer(const tl_test::PlainXWindow& window)
@@ -123,6 +142,43 @@ TEST_F(Vst2EditorTest, TypingInAGtkHostsWindowReachesThePageAndNoKeyTheHost)
   ASSERT_TRUE(host.Activate(idle)) << "the window manager did not focus the host";
   ASSERT_EQ(instance->Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(host.EditorParent()))), 1);
   tl_test::TypeIntoTheEditor(host, idle, [&](int index) { return static_cast<double>(instance->GetParameter(index)); });
+  instance->Dispatch(effEditClose);
+}
+
+// A preset loaded in the page (LOAD, then Vocals focus from the list) reaches
+// the host at once: an audioMasterAutomate per changed value and one
+// audioMasterUpdateDisplay, and getParameter reads the preset's values.
+TEST_F(Vst2EditorTest, PresetLoadedInThePageIsToldToTheHost)
+{
+  auto instance = OpenInstance();
+  instance->Resume(48000.0, 256);
+  auto reference = OpenInstance();
+  reference->SetProgram(4);  // Vocals focus
+  tl_test::PlainXWindow window(1080, 720);
+  ASSERT_EQ(instance->Dispatch(effEditOpen, 0, 0, WindowPointer(window)), 1);
+  const auto idleUntil = [&](const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    return IdleUntil(*instance, window, done, limit);
+  };
+  const auto updated = [&] {
+    const auto calls = instance->HostCalls();
+    return std::any_of(calls.begin(), calls.end(),
+                       [](const tl_test::Vst2HostCall& call) { return call.opcode == audioMasterUpdateDisplay; });
+  };
+  ASSERT_TRUE(tl_test::PickFactoryPresetInPage(window, 4, idleUntil, updated));
+
+  for (int i = 0; i < 26; ++i)
+    EXPECT_EQ(instance->GetParameter(i), reference->GetParameter(i)) << i;
+  std::vector<int> automated;
+  for (const tl_test::Vst2HostCall& call : instance->HostCalls())
+  {
+    if (call.opcode != audioMasterAutomate)
+      continue;
+    EXPECT_EQ(call.opt, reference->GetParameter(call.index)) << call.index;
+    automated.push_back(call.index);
+  }
+  // Averaging 30, limits 100 and 8000 Hz, attack 50 ms, release 3000 ms, 25 %, band 4 moved.
+  for (const int i : {0, 1, 2, 5, 6, 7, 21, 22, 23})
+    EXPECT_NE(std::find(automated.begin(), automated.end(), i), automated.end()) << i;
   instance->Dispatch(effEditClose);
 }
 

@@ -6,6 +6,7 @@
 #include "framework/host_interface.h"
 #include "plugin/tavrik_lumeq.h"
 #include "tests/formats/vst2_test_support.h"
+#include "tests/support/factory_preset_names.h"
 
 namespace {
 
@@ -94,20 +95,7 @@ TEST_F(Vst2ParamsProgramsTest, SetParameterSnapsLikeTheFramework)
 
 TEST_F(Vst2ParamsProgramsTest, AllFourteenProgramsSwitchWithTheirNamesAndValues)
 {
-  const char* const kNames[] = {"Empty",
-                                "Fix the kick",
-                                "Better bass",
-                                "Snare opener",
-                                "Vocals focus",
-                                "Tom de-boxer",
-                                "Piano sweetener",
-                                "Wideband fixer",
-                                "Floor tom cleanup",
-                                "Overhead improve",
-                                "Room for improvement",
-                                "Acoustic guitar lovers",
-                                "Heavy guitar in the mix",
-                                "Master sweetener"};
+  const auto& kNames = tl_test::kFactoryPresetNames;
   auto instance = OpenInstance();
   auto reference = Reference();
   EXPECT_EQ(instance->Program(), 0);

@@ -9,6 +9,9 @@ namespace {
 
 constexpr int kMaxChannels = 8;
 
+// The product name the host gives while an instance is being created.
+thread_local const char* tProductName = kTestHostProductName;
+
 void CopyString(void* dest, const char* text, std::size_t size)
 {
   if (!dest)
@@ -29,12 +32,15 @@ std::string ReadText(Call call)
 
 }  // namespace
 
-std::unique_ptr<Vst2Instance> Vst2Instance::Open(const PluginModule& module, const char* entryName)
+std::unique_ptr<Vst2Instance> Vst2Instance::Open(const PluginModule& module, const char* entryName,
+                                                 const char* productName)
 {
   const auto entry = module.Entry<vst2::PluginEntryProc>(entryName);
   if (!entry)
     return nullptr;
+  tProductName = productName ? productName : kTestHostProductName;
   vst2::AEffect* effect = entry(&HostCallback);
+  tProductName = kTestHostProductName;
   if (!effect || effect->magic != vst2::kEffectMagic)
     return nullptr;
   std::unique_ptr<Vst2Instance> instance(new Vst2Instance(effect));
@@ -65,7 +71,7 @@ intptr_t Vst2Instance::HostCallback(vst2::AEffect* effect, int32_t opcode, int32
     case vst2::audioMasterVersion:
       return vst2::kVstVersion;
     case vst2::audioMasterGetProductString:
-      CopyString(ptr, kTestHostProductName, vst2::kVstMaxProductStrLen);
+      CopyString(ptr, tProductName, vst2::kVstMaxProductStrLen);
       return 1;
     case vst2::audioMasterGetVendorString:
       CopyString(ptr, "Tavrik tests", vst2::kVstMaxVendorStrLen);

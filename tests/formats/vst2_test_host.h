@@ -28,8 +28,10 @@ class Vst2Instance
 {
 public:
   // Calls the entry point (VSTPluginMain unless named) and effOpen; nullptr
-  // when the module has no such entry or it gives no valid effect.
-  static std::unique_ptr<Vst2Instance> Open(const PluginModule& module, const char* entryName = "VSTPluginMain");
+  // when the module has no such entry or it gives no valid effect. The host
+  // names itself productName (kTestHostProductName unless given).
+  static std::unique_ptr<Vst2Instance> Open(const PluginModule& module, const char* entryName = "VSTPluginMain",
+                                            const char* productName = nullptr);
   // Suspends when resumed, then effClose.
   ~Vst2Instance();
   Vst2Instance(const Vst2Instance&) = delete;

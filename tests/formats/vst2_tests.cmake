@@ -24,6 +24,7 @@ tl_add_vst2_test(tl_vst2_tests
     vst2_audio_test.cpp
     vst2_chunks_test.cpp
     vst2_identity_test.cpp
+    vst2_parameter_properties_test.cpp
     vst2_params_programs_test.cpp
     vst2_settings_folder_test.cpp
   LIBRARIES tl_plugin)

@@ -125,6 +125,26 @@ TEST_F(Vst2ThreadsTest, ResumeTwiceWhileProcessing)
   EXPECT_TRUE(audio.Finite());
 }
 
+// A resume with a new block size re-allocates the buffers while the host's
+// audio thread may still call process: no block meets the change.
+TEST_F(Vst2ThreadsTest, ResumeWithNewSizesWhileProcessing)
+{
+  auto instance = OpenInstance();
+  instance->Resume(48000.0, 256);
+  AudioThread audio(*instance);
+  audio.WaitForBlocks(2);
+  for (int round = 0; round < 60; ++round)
+  {
+    instance->Dispatch(effMainsChanged, 0, 0);
+    instance->Dispatch(effSetSampleRate, 0, 0, nullptr, round % 2 == 0 ? 44100.0f : 48000.0f);
+    instance->Dispatch(effSetBlockSize, 0, round % 3 == 0 ? 4096 : round % 3 == 1 ? 32 : 256);
+    instance->Dispatch(effMainsChanged, 0, 1);
+  }
+  audio.WaitForBlocks(4);
+  audio.Stop();
+  EXPECT_TRUE(audio.Finite());
+}
+
 // Opening the editor itself is in the editor tests, which have an X server.
 TEST_F(Vst2ThreadsTest, EditorCallsFromAnotherThreadThanTheCreator)
 {

@@ -6,6 +6,8 @@
 #include <poll.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "tests/editor/editor_typing.h"
+#include "tests/editor/page_preset_picker.h"
 #include "tests/editor/x_test_display.h"
 #include "tests/formats/vst3_test_host.h"
 
@@ -255,6 +258,80 @@ TEST_F(Vst3Editor, TypingInAGtkHostsWindowReachesThePageAndNoKeyTheHost)
 
   TypeIntoTheEditor(host, pump, [&](int index) { return instance.Normalized(static_cast<ParamID>(index)); });
   ASSERT_EQ(view->removed(), kResultOk);
+  view->setFrame(nullptr);
+  EXPECT_EQ(view->release(), 0u);
+}
+
+// A preset loaded in the page (LOAD, then Vocals focus from the list) reaches
+// the host on its run loop: restartComponent(kParamValuesChanged), after
+// which the controller reads the preset's values.
+TEST_F(Vst3Editor, PresetLoadedInThePageIsToldToTheHost)
+{
+  ASSERT_TRUE(server.Running());
+  Vst3Instance reference;
+  reference.Controller().setParamNormalized(0x10001, 4.0 / 13.0);  // Vocals focus
+  PlainXWindow window(1080, 720);
+  IPlugView* view = CreateView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->setFrame(&frame), kResultOk);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(window.Id()), kPlatformTypeX11EmbedWindowID), kResultOk);
+  const auto runUntil = [&](const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    return frame.RunUntil([&] {
+      window.Sync();
+      return done();
+    }, limit);
+  };
+  const auto restarted = [&] {
+    const std::vector<int32> restarts = instance.Handler().Restarts();
+    return std::find(restarts.begin(), restarts.end(), kParamValuesChanged) != restarts.end();
+  };
+  ASSERT_TRUE(tl_test::PickFactoryPresetInPage(window, 4, runUntil, restarted));
+  for (ParamID id = 0; id < 26; ++id)
+    EXPECT_EQ(instance.Normalized(id), reference.Normalized(id)) << id;
+  EXPECT_DOUBLE_EQ(instance.Normalized(0x10001), 4.0 / 13.0);
+  view->removed();
+  view->setFrame(nullptr);
+  EXPECT_EQ(view->release(), 0u);
+}
+
+// Hosts may call the controller from another thread than the one that runs
+// the editor; the page hears of every call without a race (run under TSan).
+TEST_F(Vst3Editor, ControllerCallsFromAnotherThreadWhileTheEditorRuns)
+{
+  ASSERT_TRUE(server.Running());
+  Vst3Instance source;
+  source.Controller().setParamNormalized(7, 0.3);
+  const std::vector<uint8_t> state = source.GetState();
+  PlainXWindow window(1080, 720);
+  IPlugView* view = CreateView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->setFrame(&frame), kResultOk);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(window.Id()), kPlatformTypeX11EmbedWindowID), kResultOk);
+
+  std::atomic<bool> done{false};
+  std::thread host([&] {
+    IEditController& controller = instance.Controller();
+    for (int n = 0; n < 400; ++n)
+    {
+      controller.setParamNormalized(static_cast<ParamID>(n % 26), (n % 9) / 8.0);
+      if (n % 50 == 0)
+      {
+        EXPECT_EQ(instance.SetState(state), kResultOk);
+      }
+      if (n % 50 == 25)
+        controller.setParamNormalized(0x10001, (n % 14) / 13.0);
+      if (n % 10 == 5)
+      {
+        EXPECT_FALSE(instance.GetState().empty());
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    done = true;
+  });
+  // The host's user-interface thread runs the editor meanwhile.
+  EXPECT_TRUE(frame.RunUntil([&] { return done.load(); }, std::chrono::seconds(120)));
+  host.join();
+  view->removed();
   view->setFrame(nullptr);
   EXPECT_EQ(view->release(), 0u);
 }

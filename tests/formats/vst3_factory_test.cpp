@@ -107,9 +107,9 @@ protected:
   }
 };
 
-TEST_F(Vst3ParameterList, TwentySixParametersByIndexThenTheHostBypass)
+TEST_F(Vst3ParameterList, TwentySixParametersByIndexThenTheHostBypassAndTheProgramChange)
 {
-  ASSERT_EQ(controller.getParameterCount(), 27);
+  ASSERT_EQ(controller.getParameterCount(), 28);
   for (int i = 0; i < 26; ++i)
   {
     const ParameterInfo info = Info(i);
@@ -121,8 +121,9 @@ TEST_F(Vst3ParameterList, TwentySixParametersByIndexThenTheHostBypass)
   EXPECT_EQ(bypass.id, 0x10000u);
   EXPECT_EQ(bypass.flags, ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass);
   EXPECT_EQ(bypass.stepCount, 1);
+  EXPECT_EQ(Info(27).id, 0x10001u);
   ParameterInfo none{};
-  EXPECT_NE(controller.getParameterInfo(27, none), kResultOk);
+  EXPECT_NE(controller.getParameterInfo(28, none), kResultOk);
   EXPECT_NE(controller.getParameterInfo(-1, none), kResultOk);
 }
 
@@ -192,21 +193,6 @@ TEST_F(Vst3ParameterList, PlainValuesAndTextsGoThroughTheShapes)
   EXPECT_DOUBLE_EQ(normalized, 0.5);
   CopyToUtf16("loud", input);
   EXPECT_NE(controller.getParamValueByString(7, input, normalized), kResultOk);
-}
-
-TEST_F(Vst3ParameterList, OneRootUnitAndNoProgramList)
-{
-  IUnitInfo* units = Query<IUnitInfo>(&controller);
-  ASSERT_NE(units, nullptr);
-  EXPECT_EQ(units->getUnitCount(), 1);
-  UnitInfo unit{};
-  ASSERT_EQ(units->getUnitInfo(0, unit), kResultOk);
-  EXPECT_EQ(unit.id, 0);
-  EXPECT_EQ(unit.parentUnitId, -1);
-  EXPECT_EQ(Text(unit.name), "Root");
-  EXPECT_EQ(unit.programListId, -1);
-  EXPECT_EQ(units->getProgramListCount(), 0);
-  units->release();
 }
 
 }  // namespace

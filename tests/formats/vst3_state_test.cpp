@@ -1,8 +1,10 @@
 // The component's state stream: [state chunk][int32 host bypass], restored
-// whole or not at all, and the controller side showing the same values.
+// whole or not at all (cut short or damaged: nothing changes), and the
+// controller side showing the same values.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "tests/formats/vst3_render.h"
 #include "tests/formats/vst3_signal.h"
@@ -123,6 +125,36 @@ TEST(Vst3State, StreamsCutShortAreRefusedWithNothingChanged)
   }
   EXPECT_EQ(target.GetState(), before);
   EXPECT_EQ(AllNormalized(target), valuesBefore);
+}
+
+TEST(Vst3State, DamagedStreamsAreRefusedWithNothingChanged)
+{
+  Vst3Instance source;
+  MoveAwayFromDefaults(source);  // host bypass on: a refused stream must not pass it on
+  const std::vector<uint8_t> saved = source.GetState();
+  ASSERT_EQ(saved[4], '{');  // the state text begins behind its length
+
+  Vst3Instance target;
+  ASSERT_TRUE(target.Start(48000.0, 512, kSample32));
+  const std::vector<uint8_t> stateBefore = target.GetState();
+  const std::vector<double> before = AllNormalized(target);
+  ASSERT_EQ(before.back(), 0.0);
+
+  std::mt19937 random(4u);
+  std::vector<std::size_t> positions = {4, 5, saved.size() - 5};
+  for (int n = 0; n < 40; ++n)
+    positions.push_back(std::uniform_int_distribution<std::size_t>(4, saved.size() - 5)(random));
+  for (const std::size_t pos : positions)
+  {
+    SCOPED_TRACE(pos);
+    std::vector<uint8_t> damaged = saved;
+    damaged[pos] = '\x01';  // a control byte is nowhere valid in the text
+    EXPECT_NE(target.SetState(damaged), kResultOk);
+    EXPECT_EQ(AllNormalized(target), before);
+    if (HasFailure())
+      break;
+  }
+  EXPECT_EQ(target.GetState(), stateBefore);
 }
 
 TEST(Vst3State, ControllerStateIsEmptyAndAnyControllerStateIsAccepted)

@@ -15,6 +15,17 @@ tl_add_gtest(tl_vst3_tests
   SOURCES vst3_factory_test.cpp vst3_process_test.cpp vst3_state_test.cpp
   LIBRARIES tl_vst3_test_host tl_plugin)
 
+# The factory presets as the host's program list, against the VST2 module's
+# programs and the page's loads.
+tl_add_gtest(tl_vst3_program_tests SOURCES vst3_programs_test.cpp
+  LIBRARIES tl_vst3_test_host tl_vst2_test_host tl_plugin nlohmann_json::nlohmann_json)
+if(WIN32)
+  target_compile_definitions(tl_vst3_program_tests PRIVATE TL_VST2_MODULE="Z:$<TARGET_FILE:tl_vst2>")
+else()
+  target_compile_definitions(tl_vst3_program_tests PRIVATE TL_VST2_MODULE="$<TARGET_FILE:tl_vst2>")
+endif()
+add_dependencies(tl_vst3_program_tests tl_vst2)
+
 # Counts heap allocations, so it replaces operator new and has its own program.
 tl_add_gtest(tl_vst3_alloc_test SOURCES vst3_allocation_test.cpp LIBRARIES tl_vst3_test_host
   COUNTS_ALLOCATIONS)
@@ -32,5 +43,6 @@ endif()
 # The editor view in a private X server; it needs the editor helper and the
 # editor tests' X server.
 if(TARGET tl_editor_session AND TARGET tl_x_test_display)
-  tl_add_gtest(tl_vst3_editor_tests SOURCES vst3_editor_test.cpp LIBRARIES tl_vst3_test_host tl_x_test_display X11)
+  tl_add_gtest(tl_vst3_editor_tests SOURCES vst3_editor_test.cpp LIBRARIES tl_vst3_test_host tl_x_test_display X11
+    LABELS threads)
 endif()

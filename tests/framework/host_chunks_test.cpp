@@ -102,7 +102,10 @@ TEST_F(HostChunksTest, BankRoundTrip)
   EXPECT_EQ(other->GetProgramName(1), "Fix the kick");
   EXPECT_EQ(other->GetProgramName(2), "Better bass");
   EXPECT_FALSE(other->Plug().GetPreset(3)->mInitialized);
-  // The current slot (0 in the new instance) is what the values show.
+  // The bank's current slot comes back as the current one, with its values.
+  EXPECT_EQ(other->GetProgram(), 2);
+  EXPECT_EQ(other->GetParameterValue(TestPlug::kGain), -1.5);
+  ASSERT_TRUE(other->SetProgram(0));
   EXPECT_EQ(other->GetParameterValue(TestPlug::kGain), 0.0);
   ASSERT_TRUE(other->SetProgram(2));
   EXPECT_EQ(other->GetParameterValue(TestPlug::kGain), -1.5);

@@ -118,6 +118,22 @@ TEST_F(HostInterfaceTest, BlocksLongerThanTheMaximumArrivesInPieces)
     EXPECT_EQ(out.data[1][i], 0.5 * in.data[1][i]);
 }
 
+TEST_F(HostInterfaceTest, HugeMaximumBlockSizesAreSetUpAs65536Frames)
+{
+  // The buffers hold what the plug-in is told, whatever the host asks for.
+  ASSERT_TRUE(host->SetupProcessing(48000.0, 1 << 22));
+  EXPECT_EQ(Plug().blockSizeAtReset, 65536);
+  EXPECT_EQ(Plug().GetBlockSize(), 65536);
+  const int frames = 65536 + 100;
+  auto in = Ramp<double>(2, frames);
+  Buffers<double> out(2, frames);
+  host->ProcessDouble(in.ptrs.data(), 2, out.ptrs.data(), 2, frames);
+  EXPECT_EQ(Plug().processCount, 2);
+  EXPECT_EQ(Plug().lastFrames, 100);
+  for (std::size_t i = 0; i < in.data[0].size(); i += 997)
+    EXPECT_EQ(out.data[0][i], 0.5 * in.data[0][i]);
+}
+
 TEST_F(HostInterfaceTest, HostBypassPassesAudioThroughWithoutProcessBlock)
 {
   host->SetHostBypass(true);
@@ -188,6 +204,85 @@ TEST_F(HostInterfaceTest, ControllerValuesReachTheEditorAtOnceAndNotThePlugin)
   EXPECT_EQ(view.Scripts().back(), "SPVFD(1, 0.500000)");
   EXPECT_NEAR(host->GetParameterValue(TestPlug::kLowerLimit), 632.4555, 1e-3);
   EXPECT_TRUE(Plug().paramCalls.empty());  // the processing side brings it to the plug-in
+}
+
+// What the host hears of values it did not set.
+class HostCallbacksRecorder final : public iplug::IHostCallbacks
+{
+public:
+  void PerformEdit(int paramIdx, double) override { edits.push_back(paramIdx); }
+  void ParamValuesChanged(const std::vector<int>& paramIdxs) override { changes.push_back(paramIdxs); }
+  std::vector<int> edits;
+  std::vector<std::vector<int>> changes;
+};
+
+TEST_F(HostInterfaceTest, ValuesAPageRequestChangedAreToldToTheHostOnce)
+{
+  HostCallbacksRecorder recorder;
+  host->SetHostCallbacks(&recorder);
+  Plug().onMessage = [this](int msgTag) {
+    if (msgTag == 100)
+    {
+      Plug().GetParam(TestPlug::kAttack)->Set(250.0);
+      Plug().GetParam(TestPlug::kBins)->Set(7.0);
+      Plug().GetParam(TestPlug::kGain)->Set(0.0);  // unchanged
+    }
+  };
+  Plug().SendArbitraryMsgFromUI(100, -1, 0, nullptr);
+  ASSERT_EQ(recorder.changes.size(), 1u);
+  EXPECT_EQ(recorder.changes[0], (std::vector<int>{TestPlug::kBins, TestPlug::kAttack}));
+  // A request that changes nothing, and one that sets the same values again, say nothing.
+  Plug().SendArbitraryMsgFromUI(999, -1, 0, nullptr);
+  Plug().SendArbitraryMsgFromUI(100, -1, 0, nullptr);
+  EXPECT_EQ(recorder.changes.size(), 1u);
+  // A value the page sets itself is its own gesture, reported as an edit.
+  Plug().SendParameterValueFromUI(TestPlug::kAmount, 0.25);
+  EXPECT_EQ(recorder.changes.size(), 1u);
+  EXPECT_EQ(recorder.edits, std::vector<int>{TestPlug::kAmount});
+  host->SetHostCallbacks(nullptr);
+}
+
+TEST_F(HostInterfaceTest, APresetTheHostChoseIsRestoredAndItsChangesTold)
+{
+  HostCallbacksRecorder recorder;
+  host->SetHostCallbacks(&recorder);
+  Plug().GetParam(TestPlug::kAmount)->Set(80.0);
+  Plug().MakeDefaultPreset("Eighty");  // slot 0
+  Plug().GetParam(TestPlug::kAmount)->Set(20.0);
+  host->ChoosePreset(0);
+  EXPECT_EQ(host->GetParameterValue(TestPlug::kAmount), 80.0);
+  EXPECT_EQ(host->GetProgram(), 0);
+  ASSERT_EQ(recorder.changes.size(), 1u);
+  EXPECT_EQ(recorder.changes[0], std::vector<int>{TestPlug::kAmount});
+  host->SetHostCallbacks(nullptr);
+}
+
+// Hosts send back the values they were told: as floats of the normalised
+// value (VST2) or of the value in its unit (Ardour's VST3 controls). Those
+// keep the exact value; anything else is a change.
+TEST_F(HostInterfaceTest, HostEchoesKeepExactValuesAndOtherValuesChangeThem)
+{
+  iplug::IParam& freq = *Plug().GetParam(TestPlug::kLowerLimit);
+  iplug::IParam& q = *Plug().GetParam(TestPlug::kQ);
+  for (const double exact : {50.000114, 3999.9964, 19999.0})
+  {
+    freq.Set(exact);
+    const double normalized = freq.GetNormalized();
+    host->SetParameterNormalized(TestPlug::kLowerLimit, static_cast<float>(normalized));
+    EXPECT_EQ(freq.Value(), exact);
+    host->SetParameterNormalized(TestPlug::kLowerLimit,
+                                 freq.ToNormalized(static_cast<float>(freq.FromNormalized(normalized))));
+    EXPECT_EQ(freq.Value(), exact);
+    host->ShowParameterNormalized(TestPlug::kLowerLimit, static_cast<float>(normalized));
+    EXPECT_EQ(freq.Value(), exact);
+  }
+  q.Set(7.3);
+  host->SetParameterNormalized(TestPlug::kQ, q.ToNormalized(static_cast<float>(7.3)));
+  EXPECT_EQ(q.Value(), 7.3);
+  host->SetParameterNormalized(TestPlug::kQ, q.ToNormalized(7.3001));
+  EXPECT_NEAR(q.Value(), 7.3001, 1e-12);
+  host->SetParameterNormalized(TestPlug::kLowerLimit, 0.5);
+  EXPECT_NEAR(freq.Value(), 632.4555, 1e-3);
 }
 
 }  // namespace

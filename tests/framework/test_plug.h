@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,8 @@ public:
     const auto* bytes = static_cast<const char*>(data);
     messages.push_back({msgTag, ctrlTag, dataSize, bytes ? std::string(bytes, bytes + dataSize) : std::string(),
                         data == nullptr});
+    if (onMessage)
+      onMessage(msgTag);
     return true;
   }
   void OnReset() override
@@ -86,6 +89,8 @@ public:
     ++resetCount;
     sampleRateAtReset = GetSampleRate();
     blockSizeAtReset = GetBlockSize();
+    if (onReset)
+      onReset();
   }
   void OnIdle() override { ++idleCount; }
   void OnUIOpen() override
@@ -117,6 +122,9 @@ public:
     bool nullData;
   };
 
+  // Run inside OnReset and OnMessage, for tests that act there.
+  std::function<void()> onReset;
+  std::function<void(int msgTag)> onMessage;
   std::vector<ParamCall> paramCalls;
   std::vector<Message> messages;
   int resetCount = 0;

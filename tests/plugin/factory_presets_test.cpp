@@ -3,23 +3,11 @@
 #include <vector>
 
 #include "plugin_test_support.h"
+#include "tests/support/factory_preset_names.h"
 
 namespace {
 
-const char* const kSlotNames[] = {"Empty",
-                                  "Fix the kick",
-                                  "Better bass",
-                                  "Snare opener",
-                                  "Vocals focus",
-                                  "Tom de-boxer",
-                                  "Piano sweetener",
-                                  "Wideband fixer",
-                                  "Floor tom cleanup",
-                                  "Overhead improve",
-                                  "Room for improvement",
-                                  "Acoustic guitar lovers",
-                                  "Heavy guitar in the mix",
-                                  "Master sweetener"};
+const auto& kSlotNames = tl_test::kFactoryPresetNames;
 
 class FactoryPresetsTest : public OpenedPluginTest
 {

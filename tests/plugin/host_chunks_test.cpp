@@ -4,20 +4,11 @@
 #include <tuple>
 #include <vector>
 
-#include "engine_settings.h"
-#include "plugin_test_support.h"
+#include "load_target.h"
 
 namespace {
 
 using iplug::IByteChunk;
-
-std::vector<double> Values(const iplug::HostInterface& host)
-{
-  std::vector<double> v;
-  for (int i = 0; i < kNumParams; ++i)
-    v.push_back(host.GetParameterValue(i));
-  return v;
-}
 
 class HostChunksTest : public OpenedPluginTest
 {
@@ -111,50 +102,18 @@ const EntryPoint kStateEntryPoints[] = {
   {"VST3 stream", [](iplug::HostInterface& h, const IByteChunk& c) { return h.SetVST3State(c); }, InVst3Stream, 4},
 };
 
-// A host's instance with settings of its own, and everything a refused load must leave alone.
-class LoadTarget
-{
-public:
-  LoadTarget() : mHost(MakeHost())
-  {
-    mHost->Open();
-    mHost->SetProgram(9);
-    mHost->SetParameterNormalized(kGainReduction, 0.37);
-    mHost->SetParameterNormalized(kPreEqBand3Bypass, 1.0);
-    mValues = Values(*mHost);
-    mEngine = EngineSettings::Of(PlugOf(*mHost).GetEngine());
-    mSlot = mHost->Plug().GetPreset(9)->mChunk;
-  }
-
-  iplug::HostInterface& Host() { return *mHost; }
-
-  void ExpectUnchanged() const
-  {
-    EXPECT_EQ(Values(*mHost), mValues);
-    EXPECT_TRUE(EngineSettings::Of(PlugOf(*mHost).GetEngine()) == mEngine);
-    EXPECT_EQ(mHost->GetProgram(), 9);
-    EXPECT_TRUE(mHost->Plug().GetPreset(9)->mChunk.IsEqual(mSlot));
-    EXPECT_FALSE(mHost->GetHostBypass());
-  }
-
-private:
-  std::unique_ptr<iplug::HostInterface> mHost;
-  std::vector<double> mValues;
-  EngineSettings mEngine;
-  IByteChunk mSlot;
-};
-
 // Cut at every length, the bytes are refused with nothing changed, unless
-// what is left still holds the whole state, which then loads as saved.
+// what is left still holds the whole state, which then loads as saved, or is
+// whole in an older form that lacks what follows (olderSize).
 void ExpectEveryCutRefusedUnlessWhole(const EntryPoint& entry, const IByteChunk& bytes, int wholeSize,
-                                      const std::vector<double>* savedValues)
+                                      const std::vector<double>* savedValues, int olderSize = -1)
 {
   auto target = std::make_unique<LoadTarget>();
   for (int cut = 0; cut <= bytes.Size(); ++cut)
   {
     SCOPED_TRACE(cut);
     const bool accepted = entry.load(target->Host(), IByteChunk(bytes.GetData(), cut));
-    EXPECT_EQ(accepted, cut >= wholeSize);
+    EXPECT_EQ(accepted, cut >= wholeSize || cut == olderSize);
     if (!accepted)
     {
       target->ExpectUnchanged();
@@ -202,7 +161,9 @@ TEST_F(HostChunksTest, BanksCutShortAreRefusedAndChangeNothing)
   ASSERT_TRUE(mHost->GetBankChunk(bank));
   const EntryPoint entry{"bank", [](iplug::HostInterface& h, const IByteChunk& c) { return h.SetBankChunk(c); },
                          StateAlone, 0};
-  ExpectEveryCutRefusedUnlessWhole(entry, bank, bank.Size(), nullptr);
+  // Without the current program's number behind the last slot it is a bank
+  // as older versions wrote it.
+  ExpectEveryCutRefusedUnlessWhole(entry, bank, bank.Size(), nullptr, bank.Size() - 4);
 }
 
 TEST_F(HostChunksTest, ProgramChunkRoundTrip)

@@ -102,7 +102,7 @@ struct EntryCase
   double expected;
 };
 
-TEST_F(StateTest, EntriesAreMatchedByNameSteppedClampedAndWrongOnesSkipped)
+TEST_F(StateTest, EntriesAreMatchedByNameSteppedAndClamped)
 {
   const EntryCase cases[] = {
     {"clamped", R"({"params":[{"name":"Attack","value":5}],"version":"1.1.0"})", kAttack, 10},
@@ -113,20 +113,13 @@ TEST_F(StateTest, EntriesAreMatchedByNameSteppedClampedAndWrongOnesSkipped)
      kAttack, 250},
     {"integer", R"({"params":[{"value":-100,"name":"Pre Eq Band 2 Gain"}]})", kPreEqBand2Gain, -18},
     {"between steps", R"({"params":[{"name":"Upper limit","value":1234.56}]})", kUpperLimit, 1234.56},
-    {"string value skipped", R"({"params":[{"name":"Attack","value":"100"},{"name":"Release","value":222}]})",
+    {"unknown names are not read", R"({"params":[{"name":"Attack ","value":"x"},{"name":"Release","value":222}]})",
      kRelease, 222},
-    {"string value keeps", R"({"params":[{"name":"Attack","value":"100"}]})", kAttack, 500},
-    {"bool value", R"({"params":[{"name":"Delta","value":true},{"name":"Attack","value":false}]})", kAttack, 500},
-    {"no value", R"({"params":[{"name":"Attack"},{"name":"Lower limit","value":123}]})", kLowerLimit, 123},
-    {"no name", R"({"params":[{"value":3},{"name":5,"value":1},7,null,[],{"name":"Filters Q","value":2}]})",
-     kFiltersQ, 2},
-    {"null value", R"({"params":[{"name":"Attack","value":null}]})", kAttack, 500},
-    {"params object", R"({"params":{"name":"Attack","value":200}})", kAttack, 500},
-    {"params number", R"({"params":3})", kAttack, 500},
     {"null root", "null", kAttack, 500},
     {"empty object", "{}", kAttack, 500},
     {"empty params", R"({"params":[]})", kAttack, 500},
-    {"array root", R"([{"name":"Attack","value":200}])", kAttack, 500},
+    {"null params", R"({"params":null})", kAttack, 500},
+    {"empty params object", R"({"params":{}})", kAttack, 500},
   };
   for (const EntryCase& c : cases)
   {
@@ -138,6 +131,41 @@ TEST_F(StateTest, EntriesAreMatchedByNameSteppedClampedAndWrongOnesSkipped)
     EXPECT_EQ(Plug().UnserializeState(chunk, 0), chunk.Size());
     EXPECT_DOUBLE_EQ(Value(c.idx), c.expected);
     EXPECT_DOUBLE_EQ(Value(kAverageBins), 10);  // the first eight bytes were not taken as a value
+  }
+}
+
+// We never write such a state: it is damaged, and applying part of it would
+// leave a mix of two settings.
+TEST_F(StateTest, StatesWithAnEntryOfTheWrongShapeOrTypeAreRefusedWhole)
+{
+  const char* const texts[] = {
+    R"({"params":[{"name":"Release","value":222},{"name":"Attack","value":"100"}]})",
+    R"({"params":[{"name":"Release","value":222},{"name":"Attack","value":true}]})",
+    R"({"params":[{"name":"Release","value":222},{"name":"Attack","value":null}]})",
+    R"({"params":[{"name":"Release","value":222},{"name":"Attack","value":[1]}]})",
+    R"({"params":[{"name":"Release","value":222},{"name":"Attack"}]})",
+    R"({"params":[{"name":"Release","value":222},{"value":3}]})",
+    R"({"params":[{"name":"Release","value":222},{"name":5,"value":1}]})",
+    R"({"params":[{"name":"Release","value":222},7]})",
+    R"({"params":[{"name":"Release","value":222},null]})",
+    R"({"params":[{"name":"Release","value":222},[]]})",
+    R"({"params":{"name":"Release","value":222}})",
+    R"({"params":3})",
+    R"({"params":"Release"})",
+    R"([{"name":"Release","value":222}])",
+    "12",
+    R"("text")",
+  };
+  for (const char* text : texts)
+  {
+    SCOPED_TRACE(text);
+    Plug().DefaultParamValues();
+    SetValue(kAttack, 500);
+    SetValue(kNumFilters, 42);  // behind the engine's back: a replay would pass it on
+    const std::vector<double> before = Values();
+    EXPECT_EQ(Plug().UnserializeState(StateChunk(text), 0), -1);
+    EXPECT_EQ(Values(), before);
+    EXPECT_NE(Plug().GetEngine().GetNumFilters(), 42);
   }
 }
 
@@ -158,7 +186,7 @@ TEST_F(StateTest, EveryRestoreReplaysAllParameters)
   }
 }
 
-TEST_F(StateTest, TextThatDoesNotParseIsReadAsAPlainListWhenOneIsThere)
+TEST_F(StateTest, TextThatDoesNotParseIsRefusedEvenWithRoomForAPlainList)
 {
   const char* const texts[] = {"1e999", R"({"params":[{"name":"Attack","value":1e999}]})", "{not json",
                                R"({"params":[]} trailing)", "/* comment */ {}", "\xff\xfe{}", "{\"a\":\"\xc3\x28\"}"};
@@ -166,13 +194,14 @@ TEST_F(StateTest, TextThatDoesNotParseIsReadAsAPlainListWhenOneIsThere)
   {
     SCOPED_TRACE(text);
     Plug().DefaultParamValues();
+    SetValue(kAttack, 321);
+    const std::vector<double> before = Values();
     IByteChunk chunk = StateChunk(text);
-    // Too short for a plain list: refused.
     EXPECT_EQ(Plug().UnserializeState(chunk, 0), -1);
-    EXPECT_EQ(Value(kAverageBins), 10);
-    // Whole text with room for a plain list behind it: the list's end.
+    // Room for 26 doubles behind the length: the text's bytes are still not read as numbers.
     chunk.Resize(208);
-    EXPECT_EQ(Plug().UnserializeState(chunk, 0), 208);
+    EXPECT_EQ(Plug().UnserializeState(chunk, 0), -1);
+    EXPECT_EQ(Values(), before);
   }
 }
 
@@ -182,9 +211,8 @@ TEST_F(StateTest, PlainListsAndTheirPositions)
   for (int i = 0; i < kNumParams; ++i)
     values[static_cast<std::size_t>(i)] = Plug().GetParam(i)->GetMin();
   values[kAverageBins] = 7;
-  values[kAttack] = std::numeric_limits<double>::quiet_NaN();
-  values[kRelease] = std::numeric_limits<double>::infinity();
-  values[kFiltersQ] = -std::numeric_limits<double>::infinity();
+  values[kAttack] = Plug().GetParam(kAttack)->GetMax();
+  values[kNumFilters] = 10.4;  // between steps: rounded
   IByteChunk chunk;
   chunk.PutBytes("abcde", 5);
   const IByteChunk plain = PlainList(values);
@@ -192,17 +220,12 @@ TEST_F(StateTest, PlainListsAndTheirPositions)
   const int32_t bypassWord = 1;
   chunk.Put(&bypassWord);  // something that follows, as in a VST3 stream
 
-  SetValue(kAttack, 321);
-  SetValue(kRelease, 654);
-  SetValue(kFiltersQ, 6.5);
   EXPECT_EQ(Plug().UnserializeState(chunk, 5), 5 + 208);
   EXPECT_EQ(Value(kAverageBins), 7);
   EXPECT_EQ(Value(kLowerLimit), 20);
   EXPECT_EQ(Value(kPreEqBand1Gain), -18);
-  // Values that are not finite leave their parameters as they were.
-  EXPECT_EQ(Value(kAttack), 321);
-  EXPECT_EQ(Value(kRelease), 654);
-  EXPECT_EQ(Value(kFiltersQ), 6.5);
+  EXPECT_EQ(Value(kAttack), Plug().GetParam(kAttack)->GetMax());
+  EXPECT_EQ(Value(kNumFilters), 10);
   EXPECT_EQ(Plug().GetEngine().GetAveragingBins(), 7);
 }
 

@@ -109,7 +109,8 @@ struct HelperWebViewSignals
     // Only the pointer really leaving the editor: not into a child window, not
     // a grab (a drop-down list), not a drag that is still going on.
     constexpr guint kButtons = GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK;
-    if (event->mode == GDK_CROSSING_NORMAL && event->detail != GDK_NOTIFY_INFERIOR && !(event->state & kButtons))
+    if (event->mode == GDK_CROSSING_NORMAL && event->detail != GDK_NOTIFY_INFERIOR && !(event->state & kButtons) &&
+        !self->PointerInside())
       self->GiveKeyboardBack(true);
     return FALSE;
   }
@@ -292,7 +293,13 @@ void HelperWebView::Ended(const std::string& reason, bool failed)
 void HelperWebView::OnFieldFocus(bool fieldFocused)
 {
   if (!fieldFocused)
-    return GiveKeyboardBack(false);
+  {
+    // Without the keyboard there is nothing to give back, and a blur reported
+    // late, after the user's next click, must not undo that click.
+    if (mHasKeyboard)
+      GiveKeyboardBack(false);
+    return;
+  }
   // Only a click of the user's takes the keyboard, not a field the page focuses by itself.
   if (mHasKeyboard || !mUserClicked || !mWindow)
     return;
@@ -310,6 +317,30 @@ void HelperWebView::OnFieldFocus(bool fieldFocused)
   XSetInputFocus(display, ours, RevertToParent, CurrentTime);
   mUserClicked = false;
   XFlush(display);
+}
+
+// openbox's focus-on-click grab sends the editor a plain leave while the
+// pointer is still over it: only where the pointer really is counts.
+bool HelperWebView::PointerInside() const
+{
+  if (!mWindow || !gtk_widget_get_window(mWindow))
+    return false;
+  Display* display = GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(mWindow));
+  const Window ours = GDK_WINDOW_XID(gtk_widget_get_window(mWindow));
+  // Down from the root through the windows under the pointer: a host's window
+  // over ours (a menu) is not inside.
+  for (Window window = DefaultRootWindow(display); window != None;)
+  {
+    if (window == ours)
+      return true;
+    Window root = None, child = None;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask))
+      return false;
+    window = child;
+  }
+  return false;
 }
 
 void HelperWebView::GiveKeyboardBack(bool blurField)

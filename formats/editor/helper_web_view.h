@@ -50,6 +50,7 @@ private:
   void WatchAncestors();
   // reparented: the window manager may have put a frame around the host's window.
   void HostWindowChanged(bool reparented);
+  bool PointerInside() const;
   // blurField: the page's field leaves editing too (the pointer left the editor).
   void GiveKeyboardBack(bool blurField);
 

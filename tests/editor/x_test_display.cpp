@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -40,39 +42,73 @@ pid_t Spawn(const std::string& path, const std::vector<std::string>& args, int p
 
 }  // namespace
 
-XvfbServer::XvfbServer()
+namespace {
+
+// Starts Xvfb on `display` (":N"); the pid, or -1 when it did not come up
+// (another server holds that display).
+pid_t StartXvfbOn(const std::string& display)
 {
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0)
-    return;
+    return -1;
   // Keep the write end off descriptor 3, where dup2 would leave close-on-exec set.
   const int writeEnd = ::fcntl(pipeFds[1], F_DUPFD_CLOEXEC, 10);
   ::close(pipeFds[1]);
-  mPid = Spawn("/usr/bin/Xvfb",
-               {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, writeEnd);
+  const pid_t pid = Spawn("/usr/bin/Xvfb",
+                          {"Xvfb", display, "-displayfd", "3", "-screen", "0", "1280x1024x24",
+                           "-nolisten", "tcp", "-noreset"},
+                          writeEnd);
   ::close(writeEnd);
-  std::string number;
+  std::string ready;
   for (;;)
   {
     pollfd watch{pipeFds[0], POLLIN, 0};
-    if (mPid < 0 || ::poll(&watch, 1, 20000) <= 0)
+    if (pid < 0 || ::poll(&watch, 1, 20000) <= 0)
       break;
     char c = 0;
     if (::read(pipeFds[0], &c, 1) != 1 || c == '\n')
       break;
-    number.push_back(c);
+    ready.push_back(c);
   }
   ::close(pipeFds[0]);
-  if (number.empty())
-    return;
-  mDisplayName = ":" + number;
-  ::setenv("DISPLAY", mDisplayName.c_str(), 1);
+  if (pid > 0 && ready.empty())
+  {
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    return -1;
+  }
+  return pid;
+}
+
+}  // namespace
+
+XvfbServer::XvfbServer()
+{
+  // Not "-displayfd" alone: two servers started at once by tests running side
+  // by side may both pick the same free number and end up sharing one display.
+  // A number of our own is taken under Xvfb's lock file, which only one wins.
+  const int first = 100 + static_cast<int>(::getpid() % 400);
+  for (int attempt = 0; attempt < 50 && mPid < 0; ++attempt)
+  {
+    char display[16];
+    std::snprintf(display, sizeof display, ":%d", first + attempt);
+    mPid = StartXvfbOn(display);
+    if (mPid > 0)
+      mDisplayName = display;
+  }
+  if (mPid > 0)
+    ::setenv("DISPLAY", mDisplayName.c_str(), 1);
 }
 
 bool XvfbServer::StartWindowManager()
 {
   if (!Running())
     return false;
+  if (mProbeConnection)
+    return mWindowManagerReady;
   if (mWindowManager < 0)
     mWindowManager = Spawn("/usr/bin/openbox", {"openbox", "--sm-disable"}, -1);
   if (mWindowManager < 0)
@@ -113,13 +149,17 @@ bool XvfbServer::StartWindowManager()
       mapped = XGetWindowAttributes(display, probe, &attributes) && attributes.map_state == IsViewable;
     }
     XDestroyWindow(display, probe);
+    XSync(display, False);
   }
-  XCloseDisplay(display);
+  mProbeConnection = display;
+  mWindowManagerReady = mapped;
   return mapped;
 }
 
 XvfbServer::~XvfbServer()
 {
+  if (mProbeConnection)
+    XCloseDisplay(mProbeConnection);
   if (mWindowManager > 0)
   {
     ::kill(mWindowManager, SIGTERM);

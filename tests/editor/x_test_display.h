@@ -10,8 +10,8 @@ typedef struct _XDisplay Display;
 
 namespace tl_test {
 
-// A private X server (Xvfb) for one test program: it picks a free display
-// number itself (-displayfd) and DISPLAY points at it while it runs.
+// A private X server (Xvfb) for one test program: it takes a free display
+// number of its own and DISPLAY points at it while it runs.
 class XvfbServer
 {
 public:
@@ -31,6 +31,11 @@ private:
   pid_t mPid = -1;
   pid_t mWindowManager = -1;
   std::string mDisplayName;
+  // Open while the server runs: the X server hands a closed connection's window
+  // ids to the next client, and openbox, still finishing with the probe window
+  // it was shown, would give a host's new window that id's old geometry.
+  Display* mProbeConnection = nullptr;
+  bool mWindowManagerReady = false;
 };
 
 // A plain X11 window, as a host's editor frame would be: no toolkit, no XEmbed.

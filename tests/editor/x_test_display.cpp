@@ -468,6 +468,26 @@ void GtkLikeHostWindow::Show()
   XSync(mDisplay, False);
 }
 
+bool GtkLikeHostWindow::EditorMapped()
+{
+  if (!mDisplay)
+    return false;
+  Window root = None, parent = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(mDisplay, mEditorParent, &root, &parent, &children, &count))
+    return false;
+  bool mapped = false;
+  for (unsigned int i = 0; i < count && !mapped; ++i)
+  {
+    XWindowAttributes attributes{};
+    mapped = XGetWindowAttributes(mDisplay, children[i], &attributes) && attributes.map_state != IsUnmapped;
+  }
+  if (children)
+    XFree(children);
+  return mapped;
+}
+
 int RunProgram(const std::string& path, const std::initializer_list<std::string>& args)
 {
   const pid_t pid = Spawn(path, std::vector<std::string>(args), -1);

@@ -106,6 +106,9 @@ public:
   // (the editor's window stays mapped, but is no longer viewable).
   void Hide();
   void Show();
+  // Whether the editor's window in EditorParent is mapped (it may still be
+  // unviewable, when the host's window is hidden).
+  bool EditorMapped();
 
 private:
   void ClickAt(unsigned long window, int x, int y);

@@ -145,6 +145,27 @@ TEST_F(Vst2EditorTest, TypingInAGtkHostsWindowReachesThePageAndNoKeyTheHost)
   instance->Dispatch(effEditClose);
 }
 
+// Ardour hides a plug-in's window rather than closing the editor: the
+// editor's own window is unmapped with it, so the page draws nothing, and is
+// mapped again when the host shows its window.
+TEST_F(Vst2EditorTest, AHiddenHostWindowUnmapsTheEditorUntilShownAgain)
+{
+  auto instance = OpenInstance();
+  tl_test::GtkLikeHostWindow host(1080, 720);
+  const auto idle = [&] {
+    instance->Dispatch(effEditIdle);
+    host.Sync();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+  ASSERT_EQ(instance->Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(host.EditorParent()))), 1);
+  ASSERT_TRUE(tl_test::PumpUntil(idle, [&] { return host.EditorMapped(); }));
+  host.Hide();
+  EXPECT_TRUE(tl_test::PumpUntil(idle, [&] { return !host.EditorMapped(); })) << "the hidden editor stays mapped";
+  host.Show();
+  EXPECT_TRUE(tl_test::PumpUntil(idle, [&] { return host.EditorMapped(); })) << "the editor did not come back";
+  instance->Dispatch(effEditClose);
+}
+
 // A preset loaded in the page (LOAD, then Vocals focus from the list) reaches
 // the host at once: an audioMasterAutomate per changed value and one
 // audioMasterUpdateDisplay, and getParameter reads the preset's values.

@@ -262,6 +262,30 @@ TEST_F(Vst3Editor, TypingInAGtkHostsWindowReachesThePageAndNoKeyTheHost)
   EXPECT_EQ(view->release(), 0u);
 }
 
+// Ardour hides a plug-in's window rather than closing the editor: the
+// editor's own window is unmapped with it, so the page draws nothing, and is
+// mapped again when the host shows its window.
+TEST_F(Vst3Editor, AHiddenHostWindowUnmapsTheEditorUntilShownAgain)
+{
+  GtkLikeHostWindow host(1080, 720);
+  const auto pump = [&] {
+    frame.RunUntil([] { return false; }, std::chrono::milliseconds(5));
+    host.Sync();
+  };
+  IPlugView* view = CreateView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->setFrame(&frame), kResultOk);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(host.EditorParent()), kPlatformTypeX11EmbedWindowID), kResultOk);
+  ASSERT_TRUE(PumpUntil(pump, [&] { return host.EditorMapped(); }));
+  host.Hide();
+  EXPECT_TRUE(PumpUntil(pump, [&] { return !host.EditorMapped(); })) << "the hidden editor stays mapped";
+  host.Show();
+  EXPECT_TRUE(PumpUntil(pump, [&] { return host.EditorMapped(); })) << "the editor did not come back";
+  ASSERT_EQ(view->removed(), kResultOk);
+  view->setFrame(nullptr);
+  EXPECT_EQ(view->release(), 0u);
+}
+
 // A preset loaded in the page (LOAD, then Vocals focus from the list) reaches
 // the host on its run loop: restartComponent(kParamValuesChanged), after
 // which the controller reads the preset's values.

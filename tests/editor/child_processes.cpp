@@ -17,16 +17,66 @@ std::string ReadAll(const std::filesystem::path& path)
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+struct ProcessStat
+{
+  pid_t pid = 0;
+  pid_t parent = 0;
+  char state = 0;
+  unsigned long long cpuTicks = 0;  // utime + stime
+};
+
+// The fields after "pid (comm)": the name may hold spaces and parentheses, the last ")" ends it.
+bool ReadStat(const std::filesystem::path& statPath, ProcessStat& out)
+{
+  const std::string stat = ReadAll(statPath);
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos)
+    return false;
+  std::istringstream rest(stat.substr(close + 1));
+  // state ppid pgrp session tty_nr tpgid flags minflt cminflt majflt cmajflt utime stime
+  std::string skip;
+  unsigned long long user = 0, system = 0;
+  rest >> out.state >> out.parent;
+  for (int i = 0; i < 9; ++i)
+    rest >> skip;
+  rest >> user >> system;
+  out.cpuTicks = user + system;
+  return static_cast<bool>(rest);
+}
+
 }  // namespace
+
+double CpuSecondsOfTree(pid_t root)
+{
+  std::vector<ProcessStat> all;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error))
+  {
+    const std::string text = entry.path().filename().string();
+    if (text.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    ProcessStat stat;
+    stat.pid = static_cast<pid_t>(std::stol(text));
+    if (ReadStat(entry.path() / "stat", stat))
+      all.push_back(stat);
+  }
+  std::vector<pid_t> tree{root};
+  unsigned long long ticks = 0;
+  for (std::size_t i = 0; i < tree.size(); ++i)
+    for (const ProcessStat& stat : all)
+    {
+      if (stat.pid == tree[i])
+        ticks += stat.cpuTicks;
+      if (stat.parent == tree[i])
+        tree.push_back(stat.pid);
+    }
+  return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
 
 char ProcessState(pid_t pid)
 {
-  const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
-  // pid (comm) state ...: the name may hold spaces and parentheses, the last ")" ends it.
-  const std::size_t close = stat.rfind(')');
-  if (close == std::string::npos || close + 2 >= stat.size())
-    return 0;
-  return stat[close + 2];
+  ProcessStat stat;
+  return ReadStat("/proc/" + std::to_string(pid) + "/stat", stat) ? stat.state : 0;
 }
 
 std::vector<pid_t> ChildrenNamed(const std::string& name)

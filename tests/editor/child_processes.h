@@ -23,6 +23,10 @@ inline bool Running(pid_t pid)
 // characters) equals name.
 std::vector<pid_t> ChildrenNamed(const std::string& name);
 
+// CPU time (user + system, seconds) the process and every process under it
+// have used so far.
+double CpuSecondsOfTree(pid_t root);
+
 // The NAME=value entries a process started with.
 std::vector<std::string> EnvironmentOf(pid_t pid);
 

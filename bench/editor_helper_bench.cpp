@@ -2,8 +2,11 @@
 // with audio running: time from opening to the first drawn analyser frame, the
 // page's time per analyser frame, and the plug-in side's cost per timer tick.
 // Not a test: figures depend on the machine. Needs an X display:
-//   xvfb-run -a build/release/bench/editor_helper_bench [--frames N] [--hold SECONDS] [--plain-parent]
+//   xvfb-run -a build/release/bench/editor_helper_bench [--frames N] [--hold SECONDS] [--plain-parent] [--hide SECONDS]
 // --hold keeps the window open (frames every 50 ms) for a look or an outside measurement.
+// --hide SECONDS embeds the editor in a host's window and measures the CPU the
+// helper and its web processes use while that window is shown and while it is
+// hidden, SECONDS each. Closing the editor is timed in every run.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -21,6 +24,7 @@
 
 #include "formats/editor/editor_session.h"
 #include "plugin/tavrik_lumeq.h"
+#include "tests/editor/child_processes.h"
 #include "tests/editor/x_test_display.h"
 #include "tests/support/temp_folder.h"
 
@@ -92,6 +96,7 @@ int main(int argc, char** argv)
   int frames = 300;
   double holdSeconds = 0.0;
   bool plainParent = false;
+  double hideSeconds = 0.0;
   for (int i = 1; i < argc; ++i)
   {
     if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
@@ -100,9 +105,11 @@ int main(int argc, char** argv)
       holdSeconds = std::atof(argv[++i]);
     else if (!std::strcmp(argv[i], "--plain-parent"))
       plainParent = true;
+    else if (!std::strcmp(argv[i], "--hide") && i + 1 < argc)
+      hideSeconds = std::max(1.0, std::atof(argv[++i]));
     else
     {
-      std::fprintf(stderr, "usage: %s [--frames N] [--hold SECONDS] [--plain-parent]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--frames N] [--hold SECONDS] [--plain-parent] [--hide SECONDS]\n", argv[0]);
       return 2;
     }
   }
@@ -120,11 +127,15 @@ int main(int argc, char** argv)
   host->SetProcessing(true);
   Audio audio(*host);
   std::unique_ptr<tl_test::PlainXWindow> parent;
-  if (plainParent)
+  std::unique_ptr<tl_test::GtkLikeHostWindow> hostWindow;
+  if (hideSeconds > 0)
+    hostWindow = std::make_unique<tl_test::GtkLikeHostWindow>(1080, 720);
+  else if (plainParent)
     parent = std::make_unique<tl_test::PlainXWindow>(1080, 720);
+  const unsigned long parentId = hostWindow ? hostWindow->EditorParent() : parent ? parent->Id() : 0;
 
   const auto opened = Clock::now();
-  auto session = tl::editor::EditorSession::Open(*host, parent ? parent->Id() : 0);
+  auto session = tl::editor::EditorSession::Open(*host, parentId);
   if (!session)
     return 1;
   auto pumpUntil = [&](auto done, Clock::duration timeout) {
@@ -136,6 +147,8 @@ int main(int argc, char** argv)
       session->Pump();
       if (parent)
         parent->Sync();
+      if (hostWindow)
+        hostWindow->Sync();
     }
     return done();
   };
@@ -218,5 +231,42 @@ int main(int argc, char** argv)
 
   if (holdSeconds > 0)
     pumpUntil([] { return false; }, std::chrono::milliseconds(static_cast<long long>(holdSeconds * 1000)));
+
+  if (hostWindow)
+  {
+    const auto span = std::chrono::milliseconds(static_cast<long long>(hideSeconds * 1000));
+    // Percent of one core the helper and its web processes use while the host pumps for `span`.
+    const auto cpuPercent = [&] {
+      const double before = tl_test::CpuSecondsOfTree(session->HelperPid());
+      const auto start = Clock::now();
+      pumpUntil([] { return false; }, span);
+      const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      return 100.0 * (tl_test::CpuSecondsOfTree(session->HelperPid()) - before) / seconds;
+    };
+    const double shown = cpuPercent();
+    hostWindow->Hide();
+    if (!pumpUntil([&] { return !session->HostWindowShown(); }, std::chrono::seconds(10)))
+    {
+      std::fprintf(stderr, "the helper did not see its window hidden\n");
+      return 1;
+    }
+    const double hidden = cpuPercent();
+    hostWindow->Show();
+    const auto showing = Clock::now();
+    const std::uint64_t sent = session->ScriptsSent();
+    pumpUntil([&] { return session->HostWindowShown() && session->ScriptsSent() > sent; }, std::chrono::seconds(10));
+    std::printf("helper and web processes, %.0f s each: %.1f %% of a core shown, %.1f %% hidden; "
+                "shown again -> first frame sent: %.1f ms\n",
+                hideSeconds, shown, hidden, Ms(Clock::now() - showing));
+  }
+
+  const pid_t helper = session->HelperPid();
+  const auto closing = Clock::now();
+  session.reset();
+  const auto closed = Clock::now();
+  while (tl_test::ProcessState(helper) != 0 && Clock::now() - closed < std::chrono::seconds(5))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::printf("closing the editor: %.2f ms on the host's thread; the helper gone and reaped %.1f ms later\n",
+              Ms(closed - closing), Ms(Clock::now() - closed));
   return 0;
 }

@@ -36,7 +36,7 @@ bool IsFrameTypeOf(Direction direction, std::uint8_t type)
     return type >= static_cast<std::uint8_t>(FrameType::kHello) &&
            type <= static_cast<std::uint8_t>(FrameType::kEvaluateAndReturn);
   return type >= static_cast<std::uint8_t>(FrameType::kNavigationFinished) &&
-         type <= static_cast<std::uint8_t>(FrameType::kEvaluationResult);
+         type <= static_cast<std::uint8_t>(FrameType::kVisibility);
 }
 
 std::string EncodeFrame(FrameType type, std::string_view payload)

@@ -14,7 +14,7 @@
 // payloads up to kMaxPayload; anything else ends the conversation.
 namespace tl::editor {
 
-inline constexpr std::uint32_t kProtocolVersion = 1;
+inline constexpr std::uint32_t kProtocolVersion = 2;
 inline constexpr std::size_t kFrameHeaderSize = 5;
 // Room for the page document and the longest script the plug-in evaluates (1 MiB), with margin.
 inline constexpr std::uint32_t kMaxPayload = 16u << 20;
@@ -36,6 +36,8 @@ enum class FrameType : std::uint8_t
   kPageMessage = 65,        // the JSON text the page posted
   kHelperClosed = 66,       // ClosedPayload; the helper exits after it
   kEvaluationResult = 67,   // uint32 request id + uint8 ok + JSON result or error text
+  kKeyboard = 68,           // one byte: 1 the page has taken the keyboard for a field, 0 given back
+  kVisibility = 69,         // one byte: 1 the host's window is viewable, 0 hidden
 };
 
 enum class Direction

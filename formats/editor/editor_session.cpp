@@ -10,13 +10,15 @@
 #include <unistd.h>
 
 #include "formats/editor/helper_process.h"
+#include "formats/editor/helper_reaper.h"
 #include "framework/plug_api_base.h"
 
 namespace tl::editor {
 
 namespace {
 
-constexpr int kCloseGraceMs = 2000;
+// How long a closed helper has to exit by itself before it is killed.
+constexpr auto kCloseGrace = std::chrono::milliseconds(2000);
 // A helper that stops reading is dropped rather than left to fill the host's memory.
 constexpr std::size_t kMaxOutgoing = 64u << 20;
 constexpr auto kTimerInterval = std::chrono::milliseconds(iplug::IPlugAPIBase::kTimerIntervalMs);
@@ -68,8 +70,8 @@ EditorSession::~EditorSession()
     ::close(mFd);
     mFd = -1;
   }
-  if (mPid > 0)
-    ReapHelper(mPid, kCloseGraceMs);
+  // The helper ends by itself once it has read the close; the host's thread does not wait for it.
+  ReapInBackground(mPid, kCloseGrace);
 }
 
 void EditorSession::Send(FrameType type, std::string_view payload)
@@ -112,6 +114,9 @@ void EditorSession::Pump()
 
 void EditorSession::TickIfDue()
 {
+  // Nobody sees the page: no analyser frames, and host changes wait in their queue.
+  if (!mHostWindowShown)
+    return;
   const auto now = std::chrono::steady_clock::now();
   if (now - mLastTick < kTimerInterval)
     return;
@@ -159,6 +164,18 @@ void EditorSession::Dispatch(const Frame& frame)
       mPageLoaded = frame.payload == std::string(1, '\1');
       mHost.EditorContentLoaded(mPageLoaded);
       return;
+    case FrameType::kKeyboard:
+      mPageHasKeyboard = frame.payload == std::string(1, '\1');
+      return;
+    case FrameType::kVisibility:
+    {
+      const bool shown = frame.payload == std::string(1, '\1');
+      // Shown again: the next pump ticks, so the analyser is live at once.
+      if (shown && !mHostWindowShown)
+        mLastTick = std::chrono::steady_clock::now() - kTimerInterval;
+      mHostWindowShown = shown;
+      return;
+    }
     case FrameType::kPageMessage:
       mHost.DeliverPageMessage(frame.payload.c_str());
       return;
@@ -189,10 +206,13 @@ void EditorSession::Ended(const std::string& why, bool expected)
   mFd = -1;
   mOutgoing.clear();
   mOutgoingStart = 0;
-  const std::string how = mPid > 0 ? ReapHelper(mPid, kCloseGraceMs) : std::string();
+  const std::string how = mPid > 0 ? ReapIfEnded(mPid) : std::string();
+  if (how.empty())
+    ReapInBackground(mPid, kCloseGrace);
   mPid = -1;
   if (!expected)
-    Report("the editor closed: " + (why.empty() ? std::string("the editor helper ended") : why) + " (" + how + ")");
+    Report("the editor closed: " + (why.empty() ? std::string("the editor helper ended") : why) +
+           (how.empty() ? std::string() : " (" + how + ")"));
   if (mHost.Plug().GetWebView() == this)
     mHost.CloseEditor();
 }
@@ -205,8 +225,10 @@ void EditorSession::LoadHTML(const char* html)
 
 void EditorSession::EvaluateJavaScript(const char* script)
 {
-  if (script)
-    Send(FrameType::kEvaluateScript, script);
+  if (!script)
+    return;
+  ++mScriptsSent;
+  Send(FrameType::kEvaluateScript, script);
 }
 
 void EditorSession::Resize(int width, int height)

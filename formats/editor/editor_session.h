@@ -33,7 +33,8 @@ public:
   static std::unique_ptr<EditorSession> OpenWithHelper(iplug::HostInterface& host, unsigned long parentXid,
                                                        const std::string& helperPath);
 
-  // Closes the editor (host.CloseEditor), tells the helper to close and reaps it.
+  // Closes the editor (host.CloseEditor) and tells the helper to close; returns
+  // at once, the helper is reaped in the background (ReapInBackground).
   ~EditorSession() override;
   EditorSession(const EditorSession&) = delete;
   EditorSession& operator=(const EditorSession&) = delete;
@@ -51,6 +52,15 @@ public:
   pid_t HelperPid() const { return mPid; }
   // The host's timer ticks so far; tests count ticks rather than wall time.
   std::uint64_t Ticks() const { return mTicks; }
+  // Scripts sent to the page so far (values, analyser frames ...).
+  std::uint64_t ScriptsSent() const { return mScriptsSent; }
+  // Whether the host's window holding the editor is viewable. While it is
+  // not, the timer does not tick: the page gets no analyser frames and draws
+  // nothing; host changes wait in the framework's queue until it is shown.
+  bool HostWindowShown() const { return mHostWindowShown; }
+  // Whether the page has the keyboard: the user is editing a field of it, and
+  // every key goes to the page.
+  bool PageHasKeyboard() const { return mPageHasKeyboard; }
 
   // The page asked for a new size (already within the configured limits); the
   // helper's window has it. The format resizes the host's window.
@@ -89,6 +99,9 @@ private:
   bool mPageLoaded = false;
   std::chrono::steady_clock::time_point mLastTick;
   std::uint64_t mTicks = 0;
+  std::uint64_t mScriptsSent = 0;
+  bool mHostWindowShown = true;
+  bool mPageHasKeyboard = false;
   std::uint32_t mNextEvaluationId = 1;
   std::map<std::uint32_t, std::optional<std::string>> mEvaluations;
 };

@@ -84,6 +84,10 @@ private:
       mChannel.Send(FrameType::kEvaluationResult, EncodeEvaluationResult(id, ok, text));
     };
     events.ended = [this](const std::string& reason, bool failed) { Quit(reason, failed); };
+    events.keyboard = [this](bool taken) { mChannel.Send(FrameType::kKeyboard, std::string(1, taken ? '\1' : '\0')); };
+    events.visibility = [this](bool shown) {
+      mChannel.Send(FrameType::kVisibility, std::string(1, shown ? '\1' : '\0'));
+    };
     mView = std::make_unique<HelperWebView>(hello->parentWindow, hello->width, hello->height, std::move(events));
     if (!mView->WindowError().empty())
       Quit(mView->WindowError(), true);

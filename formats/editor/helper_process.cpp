@@ -1,12 +1,16 @@
 #include "formats/editor/helper_process.h"
 
+#include "formats/editor/helper_environment.h"
+
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -110,8 +114,16 @@ bool StartHelper(const std::string& path, HelperProcess& process, std::string& e
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   char* argv[] = {const_cast<char*>(kHelperName), nullptr};
+  std::vector<std::string_view> hostEnvironment;
+  for (char** entry = environ; entry && *entry; ++entry)
+    hostEnvironment.emplace_back(*entry);
+  std::vector<std::string> environment = HelperEnvironment(hostEnvironment);
+  std::vector<char*> envp;
+  for (std::string& entry : environment)
+    envp.push_back(entry.data());
+  envp.push_back(nullptr);
   pid_t pid = -1;
-  const int spawned = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
+  const int spawned = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   ::close(childEnd);

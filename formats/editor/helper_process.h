@@ -18,7 +18,8 @@ struct HelperProcess
 
 // Starts the program at the absolute path `path` (no shell, no search path)
 // with the other end of a fresh socket as its descriptor 3 and no other
-// descriptor of ours. False, with error set, when it cannot be started.
+// descriptor of ours, in the user's environment (HelperEnvironment). False,
+// with error set, when it cannot be started.
 bool StartHelper(const std::string& path, HelperProcess& process, std::string& error);
 
 // Waits for the process to end, up to graceMs, then kills it; always reaps it.

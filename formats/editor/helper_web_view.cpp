@@ -14,7 +14,24 @@ constexpr const char* kDocumentStartScript =
   "function IPlugSendMsg(m) { webkit.messageHandlers.callback.postMessage(m); }\n"
   "document.addEventListener('contextmenu', function (e) { e.preventDefault(); });\n";
 
+// Tells the helper whether a text field has the page's focus, once the focus
+// has settled (a click on a field blurs and refocuses it within one event).
+constexpr const char* kFieldFocusScript =
+  "(function () {\n"
+  "  const buttons = ['button', 'checkbox', 'color', 'file', 'hidden', 'image', 'radio', 'range', 'reset', 'submit'];\n"
+  "  const isField = (e) => !!e && (e.isContentEditable || e.tagName === 'TEXTAREA' ||\n"
+  "    (e.tagName === 'INPUT' && !buttons.includes(e.type)));\n"
+  "  let pending = false;\n"
+  "  const report = () => { pending = false;\n"
+  "    webkit.messageHandlers.keyboard.postMessage(isField(document.activeElement)); };\n"
+  "  const settle = () => { if (!pending) { pending = true; setTimeout(report, 0); } };\n"
+  "  document.addEventListener('focusin', settle, true);\n"
+  "  document.addEventListener('focusout', settle, true);\n"
+  "})();\n";
+
 constexpr const char* kBlankUri = "about:blank";
+// Two analyser frames: the page is live again within that after the host shows it.
+constexpr guint kHiddenCheckMs = 100;
 
 struct Evaluation
 {
@@ -74,6 +91,30 @@ struct HelperWebViewSignals
     return TRUE;
   }
 
+  static void FieldFocus(WebKitUserContentManager*, WebKitJavascriptResult* result, HelperWebView* self)
+  {
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    self->OnFieldFocus(value && jsc_value_is_boolean(value) && jsc_value_to_boolean(value));
+  }
+
+  static gboolean PointerPressed(GtkWidget*, GdkEventButton* event, HelperWebView* self)
+  {
+    if (event->type == GDK_BUTTON_PRESS)
+      self->mUserClicked = true;
+    return FALSE;
+  }
+
+  static gboolean PointerLeft(GtkWidget*, GdkEventCrossing* event, HelperWebView* self)
+  {
+    // Only the pointer really leaving the editor: not into a child window, not
+    // a grab (a drop-down list), not a drag that is still going on.
+    constexpr guint kButtons = GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK;
+    if (event->mode == GDK_CROSSING_NORMAL && event->detail != GDK_NOTIFY_INFERIOR && !(event->state & kButtons) &&
+        !self->PointerInside())
+      self->GiveKeyboardBack(true);
+    return FALSE;
+  }
+
   static gboolean ContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer)
   {
     return TRUE;
@@ -92,6 +133,8 @@ struct HelperWebViewSignals
   {
     auto* self = static_cast<HelperWebView*>(data);
     const auto* event = static_cast<const XEvent*>(xevent);
+    if (event->type == MapNotify || event->type == UnmapNotify || event->type == ReparentNotify)
+      self->HostWindowChanged(event->type == ReparentNotify);
     if (event->type != DestroyNotify || !self->mWindow ||
         event->xdestroywindow.window != GDK_WINDOW_XID(gtk_widget_get_window(self->mWindow)))
       return GDK_FILTER_CONTINUE;
@@ -144,6 +187,15 @@ HelperWebView::HelperWebView(std::uint64_t parentWindow, int width, int height, 
   webkit_user_content_manager_register_script_message_handler(content, "callback");
   g_signal_connect(content, "script-message-received::callback", G_CALLBACK(HelperWebViewSignals::ScriptMessage),
                    this);
+  if (parentWindow != 0)
+  {
+    webkit_user_content_manager_add_script(
+      content, webkit_user_script_new(kFieldFocusScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_register_script_message_handler(content, "keyboard");
+    g_signal_connect(content, "script-message-received::keyboard", G_CALLBACK(HelperWebViewSignals::FieldFocus),
+                     this);
+  }
 
   mView = WEBKIT_WEB_VIEW(
     g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
@@ -191,9 +243,16 @@ HelperWebView::HelperWebView(std::uint64_t parentWindow, int width, int height, 
     }
     gdk_window_reparent(gtk_widget_get_window(mWindow), parent, 0, 0);
     g_object_unref(parent);
+    mParent = static_cast<unsigned long>(parentWindow);
+    WatchAncestors();
     gdk_window_add_filter(nullptr, HelperWebViewSignals::HostWindowGone, this);
+    gtk_widget_add_events(GTK_WIDGET(mView), GDK_BUTTON_PRESS_MASK | GDK_LEAVE_NOTIFY_MASK);
+    g_signal_connect(mView, "button-press-event", G_CALLBACK(HelperWebViewSignals::PointerPressed), this);
+    g_signal_connect(mView, "leave-notify-event", G_CALLBACK(HelperWebViewSignals::PointerLeft), this);
   }
   gtk_widget_show_all(mWindow);
+  if (mEmbedded)
+    HostWindowChanged(false);
 }
 
 HelperWebView::~HelperWebView()
@@ -203,6 +262,10 @@ HelperWebView::~HelperWebView()
   mEnded = true;
   if (mEmbedded)
     gdk_window_remove_filter(nullptr, HelperWebViewSignals::HostWindowGone, this);
+  if (mHiddenCheck)
+    g_source_remove(mHiddenCheck);
+  if (!mWindowGone)
+    GiveKeyboardBack(false);
   // A window the host destroyed is left alone: the process is about to end.
   if (mWindow && !mWindowGone)
   {
@@ -219,6 +282,156 @@ void HelperWebView::Ended(const std::string& reason, bool failed)
     return;
   mEnded = true;
   mEvents.ended(reason, failed);
+}
+
+// An embedded editor gets no keys of its own: GTK hosts (Ardour, Audacity)
+// keep the X input focus on a 1x1 focus window of theirs, which is not an
+// ancestor of ours, so X delivers every key there. The editor therefore takes
+// the focus when a click of the user's puts a text field of the page in focus,
+// and gives it back to where it was when the field loses the focus or the
+// pointer leaves the editor (on its way back into the host).
+void HelperWebView::OnFieldFocus(bool fieldFocused)
+{
+  if (!fieldFocused)
+  {
+    // Without the keyboard there is nothing to give back, and a blur reported
+    // late, after the user's next click, must not undo that click.
+    if (mHasKeyboard)
+      GiveKeyboardBack(false);
+    return;
+  }
+  // Only a click of the user's takes the keyboard, not a field the page focuses by itself.
+  if (mHasKeyboard || !mUserClicked || !mWindow)
+    return;
+  Display* display = GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(mWindow));
+  const Window ours = GDK_WINDOW_XID(gtk_widget_get_window(mWindow));
+  Window current = None;
+  int revert = 0;
+  XGetInputFocus(display, &current, &revert);
+  mHostFocus = current;
+  mHasKeyboard = true;
+  mEvents.keyboard(true);
+  // Not the click's time: openbox answers the same click by asking the host to
+  // take the focus (WM_TAKE_FOCUS with the click's time), and the host's answer
+  // may come after ours; stamped later than the click, ours stands.
+  XSetInputFocus(display, ours, RevertToParent, CurrentTime);
+  mUserClicked = false;
+  XFlush(display);
+}
+
+// openbox's focus-on-click grab sends the editor a plain leave while the
+// pointer is still over it: only where the pointer really is counts.
+bool HelperWebView::PointerInside() const
+{
+  if (!mWindow || !gtk_widget_get_window(mWindow))
+    return false;
+  Display* display = GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(mWindow));
+  const Window ours = GDK_WINDOW_XID(gtk_widget_get_window(mWindow));
+  // Down from the root through the windows under the pointer: a host's window
+  // over ours (a menu) is not inside.
+  for (Window window = DefaultRootWindow(display); window != None;)
+  {
+    if (window == ours)
+      return true;
+    Window root = None, child = None;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask))
+      return false;
+    window = child;
+  }
+  return false;
+}
+
+void HelperWebView::GiveKeyboardBack(bool blurField)
+{
+  mUserClicked = false;
+  if (!mHasKeyboard || !mWindow)
+    return;
+  mHasKeyboard = false;
+  mEvents.keyboard(false);
+  Display* display = GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(mWindow));
+  const Window ours = GDK_WINDOW_XID(gtk_widget_get_window(mWindow));
+  Window current = None;
+  int revert = 0;
+  XGetInputFocus(display, &current, &revert);
+  // Someone else (the window manager, the host) has moved it on already.
+  if (current == ours)
+    XSetInputFocus(display, mHostFocus == ours ? PointerRoot : mHostFocus, RevertToParent, CurrentTime);
+  XFlush(display);
+  // The field leaves editing as with a click elsewhere: its text applies, and
+  // the next click into it focuses it afresh.
+  if (blurField && mView)
+    webkit_web_view_evaluate_javascript(mView, "document.activeElement && document.activeElement.blur();", -1,
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+// Ardour hides a plug-in's window rather than closing the editor. While the
+// host's window is not viewable the page's window is unmapped, so WebKit
+// renders nothing and the page's animation frames stop; the plug-in is told
+// and sends nothing meanwhile. Map and unmap of every window between the
+// host's and the root tell when that changes.
+void HelperWebView::WatchAncestors()
+{
+  Display* display = GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(mWindow));
+  for (Window window = mParent; window != None;)
+  {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes))
+      break;
+    XSelectInput(display, window, attributes.your_event_mask | StructureNotifyMask);
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+      break;
+    if (children)
+      XFree(children);
+    window = parent == root ? None : parent;
+  }
+}
+
+void HelperWebView::HostWindowChanged(bool reparented)
+{
+  if (!mWindow || mWindowGone || mParent == 0)
+    return;
+  Display* display = GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(mWindow));
+  // A window manager that frames the host's top-level adds an ancestor.
+  if (reparented)
+    WatchAncestors();
+  XWindowAttributes attributes{};
+  const bool shown = XGetWindowAttributes(display, mParent, &attributes) && attributes.map_state == IsViewable;
+  if (shown == mShown)
+    return;
+  mShown = shown;
+  if (shown)
+  {
+    if (mHiddenCheck)
+      g_source_remove(mHiddenCheck);
+    mHiddenCheck = 0;
+    gtk_widget_show(mWindow);
+  }
+  else
+  {
+    GiveKeyboardBack(false);
+    gtk_widget_hide(mWindow);
+    // A map that comes with a change of ancestors (a window manager framing
+    // the window anew) can pass unseen: while hidden, look again now and then.
+    mHiddenCheck = g_timeout_add(
+      kHiddenCheckMs,
+      [](gpointer data) -> gboolean {
+        auto* self = static_cast<HelperWebView*>(data);
+        const guint check = self->mHiddenCheck;
+        self->mHiddenCheck = 0;  // ends with this call when the window is shown
+        self->HostWindowChanged(true);
+        if (self->mShown)
+          return G_SOURCE_REMOVE;
+        self->mHiddenCheck = check;
+        return G_SOURCE_CONTINUE;
+      },
+      this);
+  }
+  mEvents.visibility(shown);
 }
 
 void HelperWebView::LoadHtml(const std::string& html)

@@ -24,6 +24,10 @@ public:
     // The window went away (its parent was destroyed, or the user closed it:
     // not a failure) or the page's web process ended (a failure).
     std::function<void(const std::string& reason, bool failed)> ended;
+    // The page took the keyboard for a field (true) or gave it back (false).
+    std::function<void(bool taken)> keyboard;
+    // The host's window became viewable (true) or hidden (false).
+    std::function<void(bool shown)> visibility;
   };
 
   HelperWebView(std::uint64_t parentWindow, int width, int height, Events events);
@@ -42,6 +46,13 @@ private:
   friend struct HelperWebViewSignals;
 
   void Ended(const std::string& reason, bool failed);
+  void OnFieldFocus(bool fieldFocused);
+  void WatchAncestors();
+  // reparented: the window manager may have put a frame around the host's window.
+  void HostWindowChanged(bool reparented);
+  bool PointerInside() const;
+  // blurField: the page's field leaves editing too (the pointer left the editor).
+  void GiveKeyboardBack(bool blurField);
 
   Events mEvents;
   GtkWidget* mWindow = nullptr;
@@ -52,6 +63,15 @@ private:
   bool mLoading = false;
   bool mLoadFailed = false;
   bool mEnded = false;
+  // The user clicked into the page and the keyboard has not been taken for it yet.
+  bool mUserClicked = false;
+  bool mHasKeyboard = false;
+  // The X window that had the input focus when the editor took it.
+  unsigned long mHostFocus = 0;
+  // The host's window the editor is embedded in (0: a window of its own).
+  unsigned long mParent = 0;
+  bool mShown = true;
+  unsigned mHiddenCheck = 0;
   // Outstanding evaluations hold this so their answers after destruction are dropped.
   std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };

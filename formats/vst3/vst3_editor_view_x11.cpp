@@ -4,7 +4,9 @@
 // the host's frame; the host's own resizes stay within the configured limits.
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "formats/editor/editor_session.h"
@@ -16,6 +18,29 @@ namespace tl::vst3 {
 namespace {
 
 constexpr TimerInterval kPumpIntervalMs = 50;
+
+// Hosts may hand any rectangle, reversed or spanning the whole int range:
+// the side is taken in 64 bits, then brought within the limits.
+int SideWithin(int32 from, int32 to, int minSide, int maxSide)
+{
+  const std::int64_t side = std::int64_t{to} - std::int64_t{from};
+  return static_cast<int>(std::clamp<std::int64_t>(side, minSide, maxSide));
+}
+
+// The far edge at from + side; where that passes the int range the rectangle
+// moves back so that it ends at the range's end.
+void PlaceSide(int32& from, int32& to, int side)
+{
+  const std::int64_t end = std::int64_t{from} + side;
+  const std::int64_t limit = std::numeric_limits<int32>::max();
+  if (end > limit)
+  {
+    to = static_cast<int32>(limit);
+    from = static_cast<int32>(limit - side);
+    return;
+  }
+  to = static_cast<int32>(end);
+}
 
 class X11EditorView final : public IPlugView, public linux_ui::IEventHandler, public linux_ui::ITimerHandler
 {
@@ -75,8 +100,11 @@ public:
   }
 
   tresult TL_VST3_CALL onWheel(float) override { return kResultFalse; }
-  tresult TL_VST3_CALL onKeyDown(char16, int16, int16) override { return kResultFalse; }
-  tresult TL_VST3_CALL onKeyUp(char16, int16, int16) override { return kResultFalse; }
+  // Keys a host forwards: while the user edits a field of the page, the page
+  // has the X input focus and gets every key itself (Return and Tab included),
+  // so the host must not act on them; otherwise none is the page's.
+  tresult TL_VST3_CALL onKeyDown(char16, int16, int16) override { return PageKey(); }
+  tresult TL_VST3_CALL onKeyUp(char16, int16, int16) override { return PageKey(); }
 
   tresult TL_VST3_CALL getSize(ViewRect* size) override
   {
@@ -91,12 +119,13 @@ public:
   {
     if (!newSize)
       return kInvalidArgument;
-    ViewRect size = *newSize;
-    checkSizeConstraint(&size);
+    const iplug::Config& config = mPlugin.Host().Plug().GetConfig();
+    const int width = SideWithin(newSize->left, newSize->right, config.plugMinWidth, config.plugMaxWidth);
+    const int height = SideWithin(newSize->top, newSize->bottom, config.plugMinHeight, config.plugMaxHeight);
     // The editor follows the host's window; the host is not asked again.
     const auto lock = mPlugin.ControllerLock();
     mHostResizing = true;
-    mPlugin.Host().Plug().Resize(size.right - size.left, size.bottom - size.top);
+    mPlugin.Host().Plug().Resize(width, height);
     mHostResizing = false;
     return kResultOk;
   }
@@ -130,10 +159,8 @@ public:
     if (!rect)
       return kInvalidArgument;
     const iplug::Config& config = mPlugin.Host().Plug().GetConfig();
-    const int width = std::clamp(rect->right - rect->left, config.plugMinWidth, config.plugMaxWidth);
-    const int height = std::clamp(rect->bottom - rect->top, config.plugMinHeight, config.plugMaxHeight);
-    rect->right = rect->left + width;
-    rect->bottom = rect->top + height;
+    PlaceSide(rect->left, rect->right, SideWithin(rect->left, rect->right, config.plugMinWidth, config.plugMaxWidth));
+    PlaceSide(rect->top, rect->bottom, SideWithin(rect->top, rect->bottom, config.plugMinHeight, config.plugMaxHeight));
     return kResultTrue;
   }
 
@@ -147,6 +174,8 @@ private:
     setFrame(nullptr);
     mPlugin.release();
   }
+
+  tresult PageKey() const { return mSession && mSession->PageHasKeyboard() ? kResultTrue : kResultFalse; }
 
   void Pump()
   {

@@ -97,7 +97,7 @@ TEST(EditorProtocolTest, GreetingCarriesWindowAndSizeAndRefusesOthers)
   std::string wrongMagic = EncodeHello(hello);
   wrongMagic[0] = 'X';
   std::string wrongVersion = EncodeHello(hello);
-  wrongVersion[4] = 2;
+  wrongVersion[4] = static_cast<char>(kProtocolVersion + 1);
   for (const std::string& payload :
        {wrongMagic, wrongVersion, EncodeHello(hello).substr(0, 23), EncodeHello(hello) + "x",
         EncodeHello({1, 0, 720}), EncodeHello({1, 1080, -1}), EncodeHello({1, kMaxSide + 1, 720})})

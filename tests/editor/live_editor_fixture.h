@@ -86,9 +86,12 @@ protected:
     return PumpUntil([&] { return Blocks() >= before + 5; }, kPatience);
   }
 
+  // The window the editor goes into.
+  virtual unsigned long EditorParent() { return mWindow->Id(); }
+
   void Open()
   {
-    mSession = tl::editor::EditorSession::Open(*mHost, mWindow->Id());
+    mSession = tl::editor::EditorSession::Open(*mHost, EditorParent());
     ASSERT_TRUE(mSession);
   }
 
@@ -148,7 +151,18 @@ protected:
     {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    mWindow->Sync();
+    SyncWindows();
+  }
+
+  // Lets the test's windows handle their events, as a host's event loop does.
+  virtual void SyncWindows() { mWindow->Sync(); }
+
+  // The centre of a page element, in the editor's coordinates.
+  std::pair<int, int> Centre(const std::string& id)
+  {
+    const nlohmann::json box = Page("const r = document.getElementById('" + id +
+                                    "').getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2];");
+    return {box[0].get<int>(), box[1].get<int>()};
   }
 
   // Runs body as an async function in the page; its result as JSON (null on failure).

@@ -3,11 +3,16 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <dirent.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include "child_processes.h"
+#include "scoped_environment.h"
 #include "formats/editor/helper_process.h"
+#include "tests/support/temp_folder.h"
 #include "live_editor_fixture.h"
 
 namespace {
@@ -23,7 +28,7 @@ int OpenDescriptors()
 // Ended and reaped: no zombie left behind.
 bool Reaped(pid_t pid)
 {
-  return ::waitpid(pid, nullptr, WNOHANG) < 0 && errno == ECHILD && ::kill(pid, 0) < 0 && errno == ESRCH;
+  return tl_test::ProcessState(pid) == 0;
 }
 
 std::string ReadFile(const std::filesystem::path& path)
@@ -190,7 +195,8 @@ TEST_F(LiveEditorTest, OpeningAndClosingTenTimesLeavesNothingBehind)
     const pid_t pid = mSession->HelperPid();
     mSession.reset();
     EXPECT_FALSE(mHost->IsEditorOpen());
-    EXPECT_TRUE(Reaped(pid)) << "round " << round;
+    // Reaped in the background: the close does not wait for it.
+    EXPECT_TRUE(PumpUntil([pid] { return Reaped(pid); }, kPatience)) << "round " << round;
   }
   EXPECT_EQ(OpenDescriptors(), descriptors);
   EXPECT_TRUE(AudioRuns());
@@ -208,7 +214,7 @@ TEST_F(LiveEditorTest, KilledHelperClosesTheEditorAndThePluginCarriesOn)
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_EQ(said.rfind("TavrikLumeq: ", 0), 0u) << said;
   EXPECT_FALSE(mHost->IsEditorOpen());
-  EXPECT_TRUE(Reaped(pid));
+  EXPECT_TRUE(PumpUntil([pid] { return Reaped(pid); }, kPatience));
   EXPECT_TRUE(AudioRuns());
   mSession.reset();
   OpenAndWait();
@@ -251,6 +257,51 @@ TEST_F(LiveEditorTest, HelperThatCannotStartLeavesTheEditorClosedWithOneLine)
   EXPECT_TRUE(AudioRuns());
 }
 
+// A host started from a bundle: its library folder holds a glib the helper cannot load.
+TEST_F(LiveEditorTest, HelperStartsWithTheUsersEnvironmentNotTheHostsLibraries)
+{
+  tl_test::TempFolder bundle("tl_bundle_lib");
+  std::ofstream(bundle.Path() / "libglib-2.0.so.0") << "not a library";
+  std::vector<std::string> original;
+  for (char** entry = environ; *entry; ++entry)
+    original.emplace_back(*entry);
+  std::string prebundle;
+  for (const std::string& entry : original)
+    if (entry.rfind("LD_LIBRARY_PATH=", 0) != 0)
+      prebundle += entry + "\n";
+  prebundle += "TL_BEFORE_BUNDLE=one\ntwo";
+
+  const struct
+  {
+    const char* what;
+    bool keptOriginal;
+  } cases[] = {{"the host's environment", false}, {"the environment kept in PREBUNDLE_ENV", true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    tl_test::ScopedEnvironment bundled({{"LD_LIBRARY_PATH", bundle.Path().string()},
+                                        {"GTK_PATH", bundle.Path().string()},
+                                        {"GIO_MODULE_DIR", bundle.Path().string()},
+                                        {"TL_HOST_ONLY", "1"},
+                                        {"PREBUNDLE_ENV", c.keptOriginal ? prebundle : std::string()}},
+                                       !c.keptOriginal ? std::vector<std::string>{"PREBUNDLE_ENV"} : std::vector<std::string>{});
+    Open();
+    const pid_t pid = mSession->HelperPid();
+    const std::vector<std::string> environment = tl_test::EnvironmentOf(pid);
+    const auto has = [&](const std::string& entry) {
+      return std::find(environment.begin(), environment.end(), entry) != environment.end();
+    };
+    EXPECT_FALSE(std::any_of(environment.begin(), environment.end(), [](const std::string& e) {
+      return e.rfind("LD_LIBRARY_PATH=", 0) == 0 || e.rfind("GTK_PATH=", 0) == 0 || e.rfind("GIO_MODULE_DIR=", 0) == 0;
+    }));
+    EXPECT_EQ(has("TL_HOST_ONLY=1"), !c.keptOriginal);
+    EXPECT_EQ(has("TL_BEFORE_BUNDLE=one\ntwo"), c.keptOriginal);
+    EXPECT_TRUE(WaitForPage()) << "the page did not load";
+    mSession.reset();
+  }
+  EXPECT_TRUE(AudioRuns());
+}
+
 // Some hosts destroy their window before they close the editor.
 TEST_F(LiveEditorTest, HostWindowDestroyedFirstEndsTheHelperQuietly)
 {
@@ -263,7 +314,7 @@ TEST_F(LiveEditorTest, HostWindowDestroyedFirstEndsTheHelperQuietly)
   EXPECT_TRUE(ended);
   EXPECT_EQ(said, "");
   EXPECT_FALSE(mHost->IsEditorOpen());
-  EXPECT_TRUE(Reaped(pid));
+  EXPECT_TRUE(PumpUntil([pid] { return Reaped(pid); }, kPatience));
   mSession.reset();
   EXPECT_TRUE(AudioRuns());
 }

@@ -1,8 +1,11 @@
 #include "x_test_display.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -12,6 +15,7 @@
 #include <unistd.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 extern char** environ;
@@ -38,37 +42,132 @@ pid_t Spawn(const std::string& path, const std::vector<std::string>& args, int p
 
 }  // namespace
 
-XvfbServer::XvfbServer()
+namespace {
+
+// Starts Xvfb on `display` (":N"); the pid, or -1 when it did not come up
+// (another server holds that display).
+pid_t StartXvfbOn(const std::string& display)
 {
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0)
-    return;
+    return -1;
   // Keep the write end off descriptor 3, where dup2 would leave close-on-exec set.
   const int writeEnd = ::fcntl(pipeFds[1], F_DUPFD_CLOEXEC, 10);
   ::close(pipeFds[1]);
-  mPid = Spawn("/usr/bin/Xvfb",
-               {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, writeEnd);
+  const pid_t pid = Spawn("/usr/bin/Xvfb",
+                          {"Xvfb", display, "-displayfd", "3", "-screen", "0", "1280x1024x24",
+                           "-nolisten", "tcp", "-noreset"},
+                          writeEnd);
   ::close(writeEnd);
-  std::string number;
+  std::string ready;
   for (;;)
   {
     pollfd watch{pipeFds[0], POLLIN, 0};
-    if (mPid < 0 || ::poll(&watch, 1, 20000) <= 0)
+    if (pid < 0 || ::poll(&watch, 1, 20000) <= 0)
       break;
     char c = 0;
     if (::read(pipeFds[0], &c, 1) != 1 || c == '\n')
       break;
-    number.push_back(c);
+    ready.push_back(c);
   }
   ::close(pipeFds[0]);
-  if (number.empty())
-    return;
-  mDisplayName = ":" + number;
-  ::setenv("DISPLAY", mDisplayName.c_str(), 1);
+  if (pid > 0 && ready.empty())
+  {
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    return -1;
+  }
+  return pid;
+}
+
+}  // namespace
+
+XvfbServer::XvfbServer()
+{
+  // Not "-displayfd" alone: two servers started at once by tests running side
+  // by side may both pick the same free number and end up sharing one display.
+  // A number of our own is taken under Xvfb's lock file, which only one wins.
+  const int first = 100 + static_cast<int>(::getpid() % 400);
+  for (int attempt = 0; attempt < 50 && mPid < 0; ++attempt)
+  {
+    char display[16];
+    std::snprintf(display, sizeof display, ":%d", first + attempt);
+    mPid = StartXvfbOn(display);
+    if (mPid > 0)
+      mDisplayName = display;
+  }
+  if (mPid > 0)
+    ::setenv("DISPLAY", mDisplayName.c_str(), 1);
+}
+
+bool XvfbServer::StartWindowManager()
+{
+  if (!Running())
+    return false;
+  if (mProbeConnection)
+    return mWindowManagerReady;
+  if (mWindowManager < 0)
+    mWindowManager = Spawn("/usr/bin/openbox", {"openbox", "--sm-disable"}, -1);
+  if (mWindowManager < 0)
+    return false;
+  Display* display = XOpenDisplay(mDisplayName.c_str());
+  if (!display)
+    return false;
+  // A window manager that has taken the screen names itself on the root window.
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  bool managing = false;
+  for (int i = 0; i < 3000 && !managing; ++i)
+  {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success && data)
+    {
+      managing = count == 1;
+      XFree(data);
+    }
+    if (!managing)
+      ::usleep(10000);
+  }
+  // Named, it may still be starting and drop what it is asked meanwhile (a
+  // window mapped then would stay unmapped): it is ready once it maps a window.
+  bool mapped = false;
+  if (managing)
+  {
+    const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    for (int i = 0; i < 300 && !mapped; ++i)
+    {
+      XMapWindow(display, probe);
+      XSync(display, False);
+      ::usleep(10000);
+      XWindowAttributes attributes{};
+      mapped = XGetWindowAttributes(display, probe, &attributes) && attributes.map_state == IsViewable;
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+  }
+  mProbeConnection = display;
+  mWindowManagerReady = mapped;
+  return mapped;
 }
 
 XvfbServer::~XvfbServer()
 {
+  if (mProbeConnection)
+    XCloseDisplay(mProbeConnection);
+  if (mWindowManager > 0)
+  {
+    ::kill(mWindowManager, SIGTERM);
+    int status = 0;
+    while (::waitpid(mWindowManager, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+  }
   if (mPid > 0)
   {
     ::kill(mPid, SIGTERM);
@@ -154,6 +253,239 @@ void PlainXWindow::PressKeys(const std::initializer_list<const char*>& keys)
     XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
   }
   XSync(mDisplay, False);
+}
+
+GtkLikeHostWindow::GtkLikeHostWindow(int width, int height)
+{
+  mDisplay = XOpenDisplay(nullptr);
+  if (!mDisplay)
+    return;
+  const int screen = DefaultScreen(mDisplay);
+  const unsigned long grey = 0x404040;
+  mTopLevel = XCreateSimpleWindow(mDisplay, RootWindow(mDisplay, screen), 0, 0, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height + kHeaderHeight), 0, grey, grey);
+  XSelectInput(mDisplay, mTopLevel, KeyPressMask | KeyReleaseMask | ButtonPressMask | FocusChangeMask | StructureNotifyMask);
+  XStoreName(mDisplay, mTopLevel, "Host");
+  Atom protocols[] = {XInternAtom(mDisplay, "WM_TAKE_FOCUS", False), XInternAtom(mDisplay, "WM_DELETE_WINDOW", False)};
+  mTakeFocus = protocols[0];
+  XSetWMProtocols(mDisplay, mTopLevel, protocols, 2);
+  XWMHints hints{};
+  hints.flags = InputHint;
+  hints.input = True;
+  XSetWMHints(mDisplay, mTopLevel, &hints);
+  // At the screen's corner, whole on the screen, wherever other windows are.
+  XSizeHints position{};
+  position.flags = USPosition;
+  XSetWMNormalHints(mDisplay, mTopLevel, &position);
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = KeyPressMask | KeyReleaseMask | FocusChangeMask;
+  mFocusWindow = XCreateWindow(mDisplay, mTopLevel, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attributes);
+  XMapWindow(mDisplay, mFocusWindow);
+  mEditorParent = XCreateSimpleWindow(mDisplay, mTopLevel, 0, kHeaderHeight, static_cast<unsigned>(width),
+                                      static_cast<unsigned>(height), 0, 0, 0);
+  XMapWindow(mDisplay, mEditorParent);
+  XMapWindow(mDisplay, mTopLevel);
+  XSync(mDisplay, False);
+}
+
+GtkLikeHostWindow::~GtkLikeHostWindow()
+{
+  if (!mDisplay)
+    return;
+  if (mTopLevel)
+    XDestroyWindow(mDisplay, mTopLevel);
+  XCloseDisplay(mDisplay);
+}
+
+void GtkLikeHostWindow::Sync()
+{
+  if (!mDisplay)
+    return;
+  XSync(mDisplay, False);
+  while (XPending(mDisplay))
+  {
+    XEvent event;
+    XNextEvent(mDisplay, &event);
+    if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == mTakeFocus)
+      XSetInputFocus(mDisplay, mFocusWindow, RevertToParent, static_cast<Time>(event.xclient.data.l[1]));
+    else if (event.type == KeyPress)
+    {
+      const char* name = XKeysymToString(XLookupKeysym(&event.xkey, 0));
+      mKeys.emplace_back(name ? name : "?");
+    }
+  }
+  XSync(mDisplay, False);
+}
+
+bool GtkLikeHostWindow::HasKeyboard()
+{
+  if (!mDisplay)
+    return false;
+  Sync();
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(mDisplay, &focus, &revert);
+  // The window manager focuses the top-level on a click, GTK moves it on to its focus window.
+  return focus == mFocusWindow || focus == mTopLevel;
+}
+
+bool GtkLikeHostWindow::Activate(const std::function<void()>& pump)
+{
+  if (!mDisplay)
+    return false;
+  const auto start = std::chrono::steady_clock::now();
+  bool moved = false;
+  bool clicked = false;
+  while (std::chrono::steady_clock::now() < start + std::chrono::seconds(30))
+  {
+    pump();
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(mDisplay, mTopLevel, &attributes) || attributes.map_state != IsViewable)
+      continue;
+    // Framed and mapped: to the screen's corner, whole on the screen.
+    if (!moved)
+    {
+      XMoveWindow(mDisplay, mTopLevel, 0, 0);
+      XSync(mDisplay, False);
+      moved = true;
+      continue;
+    }
+    if (HasKeyboard() && OnScreen())
+      return true;
+    // A window manager that does not focus new windows focuses one the user clicks.
+    if (!clicked && std::chrono::steady_clock::now() > start + std::chrono::seconds(5) && OnScreen())
+    {
+      ClickHeader(attributes.width / 2, kHeaderHeight / 2);
+      clicked = true;
+    }
+  }
+  return false;
+}
+
+bool GtkLikeHostWindow::OnScreen()
+{
+  Window child = 0;
+  int x = 0, y = 0;
+  XTranslateCoordinates(mDisplay, mTopLevel, DefaultRootWindow(mDisplay), 0, 0, &x, &y, &child);
+  XWindowAttributes root{}, top{};
+  XGetWindowAttributes(mDisplay, DefaultRootWindow(mDisplay), &root);
+  XGetWindowAttributes(mDisplay, mTopLevel, &top);
+  return x >= 0 && y >= 0 && x + top.width <= root.width && y + top.height <= root.height;
+}
+
+bool GtkLikeHostWindow::EditorHasKeyboard()
+{
+  if (!mDisplay)
+    return false;
+  Sync();
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(mDisplay, &focus, &revert);
+  for (Window window = focus; window != None && window != PointerRoot;)
+  {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(mDisplay, window, &root, &parent, &children, &count))
+      return false;
+    if (children)
+      XFree(children);
+    if (parent == mEditorParent)
+      return true;
+    window = parent == root ? None : parent;
+  }
+  return false;
+}
+
+void GtkLikeHostWindow::ClickAt(unsigned long window, int x, int y)
+{
+  Window child = 0;
+  int rootX = 0;
+  int rootY = 0;
+  XTranslateCoordinates(mDisplay, window, DefaultRootWindow(mDisplay), x, y, &rootX, &rootY, &child);
+  XTestFakeMotionEvent(mDisplay, DefaultScreen(mDisplay), rootX, rootY, CurrentTime);
+  XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
+  XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
+  XSync(mDisplay, False);
+}
+
+void GtkLikeHostWindow::Click(int x, int y)
+{
+  if (!mDisplay)
+    return;
+  // The pointer is over the editor's own window (the window manager may still
+  // be placing the host's) before the button goes down.
+  for (int i = 0; i < 200; ++i)
+  {
+    Window child = 0;
+    int rootX = 0, rootY = 0;
+    XTranslateCoordinates(mDisplay, mEditorParent, DefaultRootWindow(mDisplay), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(mDisplay, DefaultScreen(mDisplay), rootX, rootY, CurrentTime);
+    XSync(mDisplay, False);
+    Window root = 0, under = 0;
+    int wx = 0, wy = 0;
+    unsigned mask = 0;
+    if (XQueryPointer(mDisplay, mEditorParent, &root, &under, &rootX, &rootY, &wx, &wy, &mask) && under != None &&
+        wx == x && wy == y)
+      break;
+    ::usleep(10000);
+  }
+  ClickAt(mEditorParent, x, y);
+}
+
+void GtkLikeHostWindow::ClickHeader(int x, int y)
+{
+  if (mDisplay)
+    ClickAt(mTopLevel, x, y);
+}
+
+void GtkLikeHostWindow::PressKeys(const std::initializer_list<const char*>& keys)
+{
+  if (!mDisplay)
+    return;
+  for (const char* key : keys)
+  {
+    const KeyCode code = XKeysymToKeycode(mDisplay, XStringToKeysym(key));
+    XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
+    XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
+  }
+  XSync(mDisplay, False);
+}
+
+void GtkLikeHostWindow::Hide()
+{
+  if (!mDisplay)
+    return;
+  XWithdrawWindow(mDisplay, mTopLevel, DefaultScreen(mDisplay));
+  XSync(mDisplay, False);
+}
+
+void GtkLikeHostWindow::Show()
+{
+  if (!mDisplay)
+    return;
+  XMapWindow(mDisplay, mTopLevel);
+  XSync(mDisplay, False);
+}
+
+bool GtkLikeHostWindow::EditorMapped()
+{
+  if (!mDisplay)
+    return false;
+  Window root = None, parent = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(mDisplay, mEditorParent, &root, &parent, &children, &count))
+    return false;
+  bool mapped = false;
+  for (unsigned int i = 0; i < count && !mapped; ++i)
+  {
+    XWindowAttributes attributes{};
+    mapped = XGetWindowAttributes(mDisplay, children[i], &attributes) && attributes.map_state != IsUnmapped;
+  }
+  if (children)
+    XFree(children);
+  return mapped;
 }
 
 int RunProgram(const std::string& path, const std::initializer_list<std::string>& args)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 
+#include "tests/editor/editor_typing.h"
 #include "tests/editor/page_preset_picker.h"
 #include "tests/editor/x_test_display.h"
 #include "tests/formats/vst2_test_support.h"
@@ -124,6 +125,45 @@ TEST_F(Vst2EditorTest, ReopensIntoAnotherWindowAndClosesWithTheEffect)
   EXPECT_EQ(rect->bottom, 720);
   // effClose with the editor still open ends the helper too.
   instance.reset();
+}
+
+// Ardour's and Audacity's plug-in windows under a real window manager: the host
+// keeps the keyboard on a focus window of its own.
+TEST_F(Vst2EditorTest, TypingInAGtkHostsWindowReachesThePageAndNoKeyTheHost)
+{
+  ASSERT_TRUE(sServer->StartWindowManager()) << "openbox did not start";
+  auto instance = OpenInstance();
+  tl_test::GtkLikeHostWindow host(1080, 720);
+  const auto idle = [&] {
+    instance->Dispatch(effEditIdle);
+    host.Sync();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+  ASSERT_TRUE(host.Activate(idle)) << "the window manager did not focus the host";
+  ASSERT_EQ(instance->Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(host.EditorParent()))), 1);
+  tl_test::TypeIntoTheEditor(host, idle, [&](int index) { return static_cast<double>(instance->GetParameter(index)); });
+  instance->Dispatch(effEditClose);
+}
+
+// Ardour hides a plug-in's window rather than closing the editor: the
+// editor's own window is unmapped with it, so the page draws nothing, and is
+// mapped again when the host shows its window.
+TEST_F(Vst2EditorTest, AHiddenHostWindowUnmapsTheEditorUntilShownAgain)
+{
+  auto instance = OpenInstance();
+  tl_test::GtkLikeHostWindow host(1080, 720);
+  const auto idle = [&] {
+    instance->Dispatch(effEditIdle);
+    host.Sync();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+  ASSERT_EQ(instance->Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(host.EditorParent()))), 1);
+  ASSERT_TRUE(tl_test::PumpUntil(idle, [&] { return host.EditorMapped(); }));
+  host.Hide();
+  EXPECT_TRUE(tl_test::PumpUntil(idle, [&] { return !host.EditorMapped(); })) << "the hidden editor stays mapped";
+  host.Show();
+  EXPECT_TRUE(tl_test::PumpUntil(idle, [&] { return host.EditorMapped(); })) << "the editor did not come back";
+  instance->Dispatch(effEditClose);
 }
 
 // A preset loaded in the page (LOAD, then Vocals focus from the list) reaches

@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <limits>
 #include <functional>
 #include <thread>
 #include <vector>
 
+#include "tests/editor/editor_typing.h"
 #include "tests/editor/page_preset_picker.h"
 #include "tests/editor/x_test_display.h"
 #include "tests/formats/vst3_test_host.h"
@@ -192,6 +195,95 @@ TEST_F(Vst3Editor, SizeWithinTheConfiguredLimits)
   EXPECT_EQ(view->attached(reinterpret_cast<void*>(1), "HWND"), kResultFalse);
   EXPECT_EQ(view->release(), 0u);
   EXPECT_EQ(instance.Controller().createView("other"), nullptr);
+}
+
+// Hosts hand reversed and extreme rectangles; sides are taken without overflow
+// and the result stays a rectangle of a size within the limits.
+TEST_F(Vst3Editor, ExtremeRectanglesStayWithinTheLimits)
+{
+  IPlugView* view = CreateView();
+  ASSERT_NE(view, nullptr);
+  constexpr int32 kMax = std::numeric_limits<int32>::max();
+  constexpr int32 kMin = std::numeric_limits<int32>::min();
+  struct Case
+  {
+    ViewRect rect;
+    int expectedWidth, expectedHeight;
+  };
+  for (const Case& c : {Case{{kMax, kMax, kMin, kMin}, 360, 240}, Case{{kMin, kMin, kMax, kMax}, 3240, 2160},
+                        Case{{kMax, 0, kMax, 800}, 360, 800}, Case{{kMax - 100, kMin, kMax, kMin + 500}, 360, 500},
+                        Case{{0, 0, -1, -1}, 360, 240}})
+  {
+    SCOPED_TRACE(::testing::Message() << c.rect.left << " " << c.rect.top << " " << c.rect.right << " " << c.rect.bottom);
+    ViewRect rect = c.rect;
+    ASSERT_EQ(view->checkSizeConstraint(&rect), kResultTrue);
+    EXPECT_EQ(std::int64_t{rect.right} - rect.left, c.expectedWidth);
+    EXPECT_EQ(std::int64_t{rect.bottom} - rect.top, c.expectedHeight);
+    rect = c.rect;
+    ASSERT_EQ(view->onSize(&rect), kResultOk);
+    ViewRect size{};
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_EQ(size.right - size.left, c.expectedWidth);
+    EXPECT_EQ(size.bottom - size.top, c.expectedHeight);
+  }
+  EXPECT_EQ(view->release(), 0u);
+}
+
+// Ardour's and Audacity's plug-in windows under a real window manager: the host
+// keeps the keyboard on a focus window of its own. Keys the host forwards
+// belong to the page only while the user edits in it.
+TEST_F(Vst3Editor, TypingInAGtkHostsWindowReachesThePageAndNoKeyTheHost)
+{
+  ASSERT_TRUE(server.Running());
+  ASSERT_TRUE(server.StartWindowManager()) << "openbox did not start";
+  GtkLikeHostWindow host(1080, 720);
+  const auto pump = [&] {
+    frame.RunUntil([] { return false; }, std::chrono::milliseconds(5));
+    host.Sync();
+  };
+  ASSERT_TRUE(host.Activate(pump)) << "the window manager did not focus the host";
+  IPlugView* view = CreateView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->setFrame(&frame), kResultOk);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(host.EditorParent()), kPlatformTypeX11EmbedWindowID), kResultOk);
+  EXPECT_EQ(view->onKeyDown(u'7', 0, 0), kResultFalse);
+
+  ASSERT_TRUE(ClickIntoField(host, kGainReductionField, pump));
+  // The page has the keyboard: a key the host forwards now is the page's.
+  EXPECT_TRUE(PumpUntil(pump, [&] { return view->onKeyDown(u'\r', 0, 0) == kResultTrue; }));
+  EXPECT_EQ(view->onKeyUp(u'\r', 0, 0), kResultTrue);
+  host.PressKeys({"Escape"});
+  host.ClickHeader(500, GtkLikeHostWindow::kHeaderHeight / 2);
+  EXPECT_TRUE(PumpUntil(pump, [&] { return view->onKeyDown(u'\t', 0, 0) == kResultFalse; }));
+
+  TypeIntoTheEditor(host, pump, [&](int index) { return instance.Normalized(static_cast<ParamID>(index)); });
+  ASSERT_EQ(view->removed(), kResultOk);
+  view->setFrame(nullptr);
+  EXPECT_EQ(view->release(), 0u);
+}
+
+// Ardour hides a plug-in's window rather than closing the editor: the
+// editor's own window is unmapped with it, so the page draws nothing, and is
+// mapped again when the host shows its window.
+TEST_F(Vst3Editor, AHiddenHostWindowUnmapsTheEditorUntilShownAgain)
+{
+  GtkLikeHostWindow host(1080, 720);
+  const auto pump = [&] {
+    frame.RunUntil([] { return false; }, std::chrono::milliseconds(5));
+    host.Sync();
+  };
+  IPlugView* view = CreateView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->setFrame(&frame), kResultOk);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(host.EditorParent()), kPlatformTypeX11EmbedWindowID), kResultOk);
+  ASSERT_TRUE(PumpUntil(pump, [&] { return host.EditorMapped(); }));
+  host.Hide();
+  EXPECT_TRUE(PumpUntil(pump, [&] { return !host.EditorMapped(); })) << "the hidden editor stays mapped";
+  host.Show();
+  EXPECT_TRUE(PumpUntil(pump, [&] { return host.EditorMapped(); })) << "the editor did not come back";
+  ASSERT_EQ(view->removed(), kResultOk);
+  view->setFrame(nullptr);
+  EXPECT_EQ(view->release(), 0u);
 }
 
 // A preset loaded in the page (LOAD, then Vocals focus from the list) reaches

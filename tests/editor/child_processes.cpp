@@ -1,0 +1,121 @@
+#include "child_processes.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace tl_test {
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct ProcessStat
+{
+  pid_t pid = 0;
+  pid_t parent = 0;
+  char state = 0;
+  unsigned long long cpuTicks = 0;  // utime + stime
+};
+
+// The fields after "pid (comm)": the name may hold spaces and parentheses, the last ")" ends it.
+bool ReadStat(const std::filesystem::path& statPath, ProcessStat& out)
+{
+  const std::string stat = ReadAll(statPath);
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos)
+    return false;
+  std::istringstream rest(stat.substr(close + 1));
+  // state ppid pgrp session tty_nr tpgid flags minflt cminflt majflt cmajflt utime stime
+  std::string skip;
+  unsigned long long user = 0, system = 0;
+  rest >> out.state >> out.parent;
+  for (int i = 0; i < 9; ++i)
+    rest >> skip;
+  rest >> user >> system;
+  out.cpuTicks = user + system;
+  return static_cast<bool>(rest);
+}
+
+}  // namespace
+
+double CpuSecondsOfTree(pid_t root)
+{
+  std::vector<ProcessStat> all;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error))
+  {
+    const std::string text = entry.path().filename().string();
+    if (text.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    ProcessStat stat;
+    stat.pid = static_cast<pid_t>(std::stol(text));
+    if (ReadStat(entry.path() / "stat", stat))
+      all.push_back(stat);
+  }
+  std::vector<pid_t> tree{root};
+  unsigned long long ticks = 0;
+  for (std::size_t i = 0; i < tree.size(); ++i)
+    for (const ProcessStat& stat : all)
+    {
+      if (stat.pid == tree[i])
+        ticks += stat.cpuTicks;
+      if (stat.parent == tree[i])
+        tree.push_back(stat.pid);
+    }
+  return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+char ProcessState(pid_t pid)
+{
+  ProcessStat stat;
+  return ReadStat("/proc/" + std::to_string(pid) + "/stat", stat) ? stat.state : 0;
+}
+
+std::vector<pid_t> ChildrenNamed(const std::string& name)
+{
+  std::vector<pid_t> children;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error))
+  {
+    const std::string text = entry.path().filename().string();
+    if (text.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    const std::string stat = ReadAll(entry.path() / "stat");
+    const std::size_t open = stat.find('(');
+    const std::size_t close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+      continue;
+    std::istringstream rest(stat.substr(close + 1));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == ::getpid() && stat.substr(open + 1, close - open - 1) == name.substr(0, 15))
+      children.push_back(static_cast<pid_t>(std::stol(text)));
+  }
+  return children;
+}
+
+std::vector<std::string> EnvironmentOf(pid_t pid)
+{
+  const std::string text = ReadAll("/proc/" + std::to_string(pid) + "/environ");
+  std::vector<std::string> entries;
+  for (std::size_t start = 0; start < text.size();)
+  {
+    const std::size_t end = text.find('\0', start);
+    entries.push_back(text.substr(start, end - start));
+    if (end == std::string::npos)
+      break;
+    start = end + 1;
+  }
+  return entries;
+}
+
+}  // namespace tl_test

@@ -286,8 +286,9 @@ TEST_F(LiveEditorTest, HelperStartsWithTheUsersEnvironmentNotTheHostsLibraries)
                                         {"PREBUNDLE_ENV", c.keptOriginal ? prebundle : std::string()}},
                                        !c.keptOriginal ? std::vector<std::string>{"PREBUNDLE_ENV"} : std::vector<std::string>{});
     Open();
-    const pid_t pid = mSession->HelperPid();
-    const std::vector<std::string> environment = tl_test::EnvironmentOf(pid);
+    // Loaded, the helper has long been started: before its exec, /proc shows our own environment.
+    EXPECT_TRUE(WaitForPage()) << "the page did not load";
+    const std::vector<std::string> environment = tl_test::EnvironmentOf(mSession->HelperPid());
     const auto has = [&](const std::string& entry) {
       return std::find(environment.begin(), environment.end(), entry) != environment.end();
     };
@@ -296,7 +297,6 @@ TEST_F(LiveEditorTest, HelperStartsWithTheUsersEnvironmentNotTheHostsLibraries)
     }));
     EXPECT_EQ(has("TL_HOST_ONLY=1"), !c.keptOriginal);
     EXPECT_EQ(has("TL_BEFORE_BUNDLE=one\ntwo"), c.keptOriginal);
-    EXPECT_TRUE(WaitForPage()) << "the page did not load";
     mSession.reset();
   }
   EXPECT_TRUE(AudioRuns());

@@ -83,6 +83,30 @@ pid_t StartXvfbOn(const std::string& display)
   return pid;
 }
 
+void DestroyWithConnection(Display* display, unsigned long window)
+{
+  if (!display)
+    return;
+  if (window)
+    XDestroyWindow(display, window);
+  XCloseDisplay(display);
+}
+
+// Reads every event that has arrived; what handle sends goes out before it returns.
+void HandlePendingEvents(Display* display, const std::function<void(const XEvent&)>& handle)
+{
+  if (!display)
+    return;
+  XSync(display, False);
+  while (XPending(display))
+  {
+    XEvent event;
+    XNextEvent(display, &event);
+    handle(event);
+  }
+  XSync(display, False);
+}
+
 }  // namespace
 
 XvfbServer::XvfbServer()
@@ -193,23 +217,12 @@ PlainXWindow::PlainXWindow(int width, int height)
 
 PlainXWindow::~PlainXWindow()
 {
-  if (!mDisplay)
-    return;
-  if (mWindow)
-    XDestroyWindow(mDisplay, mWindow);
-  XCloseDisplay(mDisplay);
+  DestroyWithConnection(mDisplay, mWindow);
 }
 
 void PlainXWindow::Sync()
 {
-  if (!mDisplay)
-    return;
-  XSync(mDisplay, False);
-  while (XPending(mDisplay))
-  {
-    XEvent event;
-    XNextEvent(mDisplay, &event);
-  }
+  HandlePendingEvents(mDisplay, [](const XEvent&) {});
 }
 
 void PlainXWindow::MovePointer(int x, int y)
@@ -290,31 +303,21 @@ GtkLikeHostWindow::GtkLikeHostWindow(int width, int height)
 
 GtkLikeHostWindow::~GtkLikeHostWindow()
 {
-  if (!mDisplay)
-    return;
-  if (mTopLevel)
-    XDestroyWindow(mDisplay, mTopLevel);
-  XCloseDisplay(mDisplay);
+  DestroyWithConnection(mDisplay, mTopLevel);
 }
 
 void GtkLikeHostWindow::Sync()
 {
-  if (!mDisplay)
-    return;
-  XSync(mDisplay, False);
-  while (XPending(mDisplay))
-  {
-    XEvent event;
-    XNextEvent(mDisplay, &event);
+  HandlePendingEvents(mDisplay, [this](const XEvent& event) {
     if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == mTakeFocus)
       XSetInputFocus(mDisplay, mFocusWindow, RevertToParent, static_cast<Time>(event.xclient.data.l[1]));
     else if (event.type == KeyPress)
     {
-      const char* name = XKeysymToString(XLookupKeysym(&event.xkey, 0));
+      XKeyEvent key = event.xkey;
+      const char* name = XKeysymToString(XLookupKeysym(&key, 0));
       mKeys.emplace_back(name ? name : "?");
     }
-  }
-  XSync(mDisplay, False);
+  });
 }
 
 bool GtkLikeHostWindow::HasKeyboard()

@@ -61,6 +61,16 @@ protected:
     return true;
   }
 
+  // One round of a GTK host's window thread: the plug-in's idle call, then the host's own events.
+  static std::function<void()> HostIdle(Vst2Instance& instance, tl_test::GtkLikeHostWindow& host)
+  {
+    return [&instance, &host] {
+      instance.Dispatch(effEditIdle);
+      host.Sync();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+  }
+
   static void* WindowPointer(const tl_test::PlainXWindow& window)
   {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(window.Id()));
@@ -134,11 +144,7 @@ TEST_F(Vst2EditorTest, TypingInAGtkHostsWindowReachesThePageAndNoKeyTheHost)
   ASSERT_TRUE(sServer->StartWindowManager()) << "openbox did not start";
   auto instance = OpenInstance();
   tl_test::GtkLikeHostWindow host(1080, 720);
-  const auto idle = [&] {
-    instance->Dispatch(effEditIdle);
-    host.Sync();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  };
+  const auto idle = HostIdle(*instance, host);
   ASSERT_TRUE(host.Activate(idle)) << "the window manager did not focus the host";
   ASSERT_EQ(instance->Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(host.EditorParent()))), 1);
   tl_test::TypeIntoTheEditor(host, idle, [&](int index) { return static_cast<double>(instance->GetParameter(index)); });
@@ -152,11 +158,7 @@ TEST_F(Vst2EditorTest, AHiddenHostWindowUnmapsTheEditorUntilShownAgain)
 {
   auto instance = OpenInstance();
   tl_test::GtkLikeHostWindow host(1080, 720);
-  const auto idle = [&] {
-    instance->Dispatch(effEditIdle);
-    host.Sync();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  };
+  const auto idle = HostIdle(*instance, host);
   ASSERT_EQ(instance->Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(host.EditorParent()))), 1);
   ASSERT_TRUE(tl_test::PumpUntil(idle, [&] { return host.EditorMapped(); }));
   host.Hide();

@@ -1,5 +1,7 @@
 #include "formats/editor/helper_web_view.h"
 
+#include <string>
+
 #include <gtk/gtk.h>
 #include <gdk/gdkx.h>
 #include <webkit2/webkit2.h>
@@ -181,21 +183,17 @@ HelperWebView::HelperWebView(std::uint64_t parentWindow, int width, int height, 
 {
   WebKitWebContext* context = webkit_web_context_new_ephemeral();
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  webkit_user_content_manager_add_script(
-    content, webkit_user_script_new(kDocumentStartScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-  webkit_user_content_manager_register_script_message_handler(content, "callback");
-  g_signal_connect(content, "script-message-received::callback", G_CALLBACK(HelperWebViewSignals::ScriptMessage),
-                   this);
-  if (parentWindow != 0)
-  {
+  // A script run before the page's own, and the handler its messages go to.
+  const auto addScript = [&](const char* script, const char* handler, GCallback received) {
     webkit_user_content_manager_add_script(
-      content, webkit_user_script_new(kFieldFocusScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      content, webkit_user_script_new(script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-    webkit_user_content_manager_register_script_message_handler(content, "keyboard");
-    g_signal_connect(content, "script-message-received::keyboard", G_CALLBACK(HelperWebViewSignals::FieldFocus),
-                     this);
-  }
+    webkit_user_content_manager_register_script_message_handler(content, handler);
+    g_signal_connect(content, (std::string("script-message-received::") + handler).c_str(), received, this);
+  };
+  addScript(kDocumentStartScript, "callback", G_CALLBACK(HelperWebViewSignals::ScriptMessage));
+  if (parentWindow != 0)
+    addScript(kFieldFocusScript, "keyboard", G_CALLBACK(HelperWebViewSignals::FieldFocus));
 
   mView = WEBKIT_WEB_VIEW(
     g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));

@@ -92,6 +92,20 @@ void DestroyWithConnection(Display* display, unsigned long window)
   XCloseDisplay(display);
 }
 
+// Real key presses through the server (XTest), to whichever window has the focus.
+void PressKeysOn(Display* display, const std::initializer_list<const char*>& keys)
+{
+  if (!display)
+    return;
+  for (const char* key : keys)
+  {
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key));
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+  }
+  XSync(display, False);
+}
+
 // Reads every event that has arrived; what handle sends goes out before it returns.
 void HandlePendingEvents(Display* display, const std::function<void(const XEvent&)>& handle)
 {
@@ -257,15 +271,7 @@ void PlainXWindow::Focus()
 
 void PlainXWindow::PressKeys(const std::initializer_list<const char*>& keys)
 {
-  if (!mDisplay)
-    return;
-  for (const char* key : keys)
-  {
-    const KeyCode code = XKeysymToKeycode(mDisplay, XStringToKeysym(key));
-    XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
-    XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
-  }
-  XSync(mDisplay, False);
+  PressKeysOn(mDisplay, keys);
 }
 
 GtkLikeHostWindow::GtkLikeHostWindow(int width, int height)
@@ -444,15 +450,7 @@ void GtkLikeHostWindow::ClickHeader(int x, int y)
 
 void GtkLikeHostWindow::PressKeys(const std::initializer_list<const char*>& keys)
 {
-  if (!mDisplay)
-    return;
-  for (const char* key : keys)
-  {
-    const KeyCode code = XKeysymToKeycode(mDisplay, XStringToKeysym(key));
-    XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
-    XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
-  }
-  XSync(mDisplay, False);
+  PressKeysOn(mDisplay, keys);
 }
 
 void GtkLikeHostWindow::Hide()

@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <thread>
 
+#include "tests/editor/child_processes.h"
 #include "tests/editor/editor_typing.h"
 #include "tests/editor/page_preset_picker.h"
+#include "tests/editor/scoped_environment.h"
 #include "tests/editor/x_test_display.h"
 #include "tests/formats/vst2_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -166,6 +170,28 @@ TEST_F(Vst2EditorTest, AHiddenHostWindowUnmapsTheEditorUntilShownAgain)
   host.Show();
   EXPECT_TRUE(tl_test::PumpUntil(idle, [&] { return host.EditorMapped(); })) << "the editor did not come back";
   instance->Dispatch(effEditClose);
+}
+
+// A host started from its own bundle (Ardour's) puts its private glib first on
+// LD_LIBRARY_PATH: the helper starts without it, and closing the editor leaves
+// no helper behind.
+TEST_F(Vst2EditorTest, OpensInABundledHostAndLeavesNoHelperBehind)
+{
+  tl_test::TempFolder bundle("tl_vst2_bundle");
+  std::ofstream(bundle.Path() / "libglib-2.0.so.0") << "not a library";
+  tl_test::ScopedEnvironment bundled({{"LD_LIBRARY_PATH", bundle.Path().string()}}, {"PREBUNDLE_ENV"});
+  auto instance = OpenInstance();
+  tl_test::GtkLikeHostWindow host(1080, 720);
+  const auto idle = HostIdle(*instance, host);
+  const std::vector<pid_t> before = tl_test::ChildrenNamed("tavriklumeq-editor");
+  ASSERT_EQ(instance->Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(host.EditorParent()))), 1);
+  std::vector<pid_t> helpers = tl_test::ChildrenNamed("tavriklumeq-editor");
+  std::erase_if(helpers, [&](pid_t pid) { return std::find(before.begin(), before.end(), pid) != before.end(); });
+  ASSERT_EQ(helpers.size(), 1u);
+  EXPECT_TRUE(tl_test::PumpUntil(idle, [&] { return host.EditorMapped(); })) << "the helper did not start";
+  instance->Dispatch(effEditClose);
+  EXPECT_TRUE(tl_test::PumpUntil(idle, [&] { return tl_test::ProcessState(helpers[0]) == 0; }))
+    << "the helper was not reaped";
 }
 
 // A preset loaded in the page (LOAD, then Vocals focus from the list) reaches

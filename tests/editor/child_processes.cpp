@@ -1,20 +1,41 @@
 #include "child_processes.h"
 
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace tl_test {
 
 namespace {
 
+// What a /proc file holds; "" when it cannot be read. Not through a stream:
+// a process that ends while its file is read makes read() fail (ESRCH), and
+// the standard library's file buffer throws for that.
 std::string ReadAll(const std::filesystem::path& path)
 {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return {};
+  std::string text;
+  char buffer[4096];
+  for (;;)
+  {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+    {
+      if (n < 0)
+        text.clear();
+      break;
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
 }
 
 struct ProcessStat

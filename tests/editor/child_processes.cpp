@@ -41,18 +41,21 @@ std::string ReadAll(const std::filesystem::path& path)
 struct ProcessStat
 {
   pid_t pid = 0;
+  std::string name;  // as /proc shows it, at most 15 characters
   pid_t parent = 0;
   char state = 0;
   unsigned long long cpuTicks = 0;  // utime + stime
 };
 
-// The fields after "pid (comm)": the name may hold spaces and parentheses, the last ")" ends it.
+// "pid (comm) fields...": the name may hold spaces and parentheses, the last ")" ends it.
 bool ReadStat(const std::filesystem::path& statPath, ProcessStat& out)
 {
   const std::string stat = ReadAll(statPath);
+  const std::size_t open = stat.find('(');
   const std::size_t close = stat.rfind(')');
-  if (close == std::string::npos)
+  if (open == std::string::npos || close == std::string::npos || close < open)
     return false;
+  out.name = stat.substr(open + 1, close - open - 1);
   std::istringstream rest(stat.substr(close + 1));
   // state ppid pgrp session tty_nr tpgid flags minflt cminflt majflt cmajflt utime stime
   std::string skip;
@@ -65,9 +68,8 @@ bool ReadStat(const std::filesystem::path& statPath, ProcessStat& out)
   return static_cast<bool>(rest);
 }
 
-}  // namespace
-
-double CpuSecondsOfTree(pid_t root)
+// Every process /proc shows (those that end meanwhile are left out).
+std::vector<ProcessStat> AllProcesses()
 {
   std::vector<ProcessStat> all;
   std::error_code error;
@@ -79,8 +81,16 @@ double CpuSecondsOfTree(pid_t root)
     ProcessStat stat;
     stat.pid = static_cast<pid_t>(std::stol(text));
     if (ReadStat(entry.path() / "stat", stat))
-      all.push_back(stat);
+      all.push_back(std::move(stat));
   }
+  return all;
+}
+
+}  // namespace
+
+double CpuSecondsOfTree(pid_t root)
+{
+  const std::vector<ProcessStat> all = AllProcesses();
   std::vector<pid_t> tree{root};
   unsigned long long ticks = 0;
   for (std::size_t i = 0; i < tree.size(); ++i)
@@ -103,24 +113,9 @@ char ProcessState(pid_t pid)
 std::vector<pid_t> ChildrenNamed(const std::string& name)
 {
   std::vector<pid_t> children;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", error))
-  {
-    const std::string text = entry.path().filename().string();
-    if (text.find_first_not_of("0123456789") != std::string::npos)
-      continue;
-    const std::string stat = ReadAll(entry.path() / "stat");
-    const std::size_t open = stat.find('(');
-    const std::size_t close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open)
-      continue;
-    std::istringstream rest(stat.substr(close + 1));
-    char state = 0;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    if (parent == ::getpid() && stat.substr(open + 1, close - open - 1) == name.substr(0, 15))
-      children.push_back(static_cast<pid_t>(std::stol(text)));
-  }
+  for (const ProcessStat& stat : AllProcesses())
+    if (stat.parent == ::getpid() && stat.name == name.substr(0, 15))
+      children.push_back(stat.pid);
   return children;
 }
 

@@ -8,23 +8,10 @@
 #include <vector>
 
 #include "editor_field_positions.h"
+#include "pump_until.h"
 #include "x_test_display.h"
 
 namespace tl_test {
-
-// Pumps until done() or the time is up; whether done() came true.
-inline bool PumpUntil(const std::function<void()>& pump, const std::function<bool()>& done,
-                      std::chrono::milliseconds limit = std::chrono::seconds(30))
-{
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done())
-  {
-    if (std::chrono::steady_clock::now() > end)
-      return false;
-    pump();
-  }
-  return true;
-}
 
 // Clicks into the field until the editor has taken the keyboard for it (the
 // page may still be loading when the first click lands).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "formats/editor/editor_session.h"
 #include "tests/plugin/plugin_test_support.h"
+#include "pump_until.h"
 #include "x_test_display.h"
 
 // The real plug-in with audio running on a thread of its own, and its editor
@@ -107,17 +109,9 @@ protected:
     ASSERT_TRUE(WaitForPage()) << "the page did not load";
   }
 
-  template <class Condition>
-  bool PumpUntil(Condition done, std::chrono::milliseconds timeout)
+  bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
   {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done())
-    {
-      if (std::chrono::steady_clock::now() > deadline)
-        return false;
-      PumpOnce();
-    }
-    return true;
+    return tl_test::PumpUntil([this] { PumpOnce(); }, done, timeout);
   }
 
   // Pumps until the host's timer has ticked `ticks` more times.

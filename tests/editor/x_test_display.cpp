@@ -326,14 +326,20 @@ void GtkLikeHostWindow::Sync()
   });
 }
 
-bool GtkLikeHostWindow::HasKeyboard()
+unsigned long GtkLikeHostWindow::FocusedWindow()
 {
-  if (!mDisplay)
-    return false;
   Sync();
   Window focus = None;
   int revert = 0;
   XGetInputFocus(mDisplay, &focus, &revert);
+  return focus;
+}
+
+bool GtkLikeHostWindow::HasKeyboard()
+{
+  if (!mDisplay)
+    return false;
+  const Window focus = FocusedWindow();
   // The window manager focuses the top-level on a click, GTK moves it on to its focus window.
   return focus == mFocusWindow || focus == mTopLevel;
 }
@@ -386,11 +392,7 @@ bool GtkLikeHostWindow::EditorHasKeyboard()
 {
   if (!mDisplay)
     return false;
-  Sync();
-  Window focus = None;
-  int revert = 0;
-  XGetInputFocus(mDisplay, &focus, &revert);
-  for (Window window = focus; window != None && window != PointerRoot;)
+  for (Window window = FocusedWindow(); window != None && window != PointerRoot;)
   {
     Window root = 0, parent = 0;
     Window* children = nullptr;

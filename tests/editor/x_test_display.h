@@ -113,6 +113,8 @@ public:
 private:
   void ClickAt(unsigned long window, int x, int y);
   bool OnScreen();
+  // Where the X input focus is, once pending events are handled.
+  unsigned long FocusedWindow();
 
   Display* mDisplay = nullptr;
   unsigned long mTopLevel = 0;
